@@ -1,0 +1,21 @@
+#include "app/futtatas.h"
+
+#include "app/globalisok.h"
+#include "app/inic.h"
+#include "panels/kirajzol.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "tables/feltolt.h"
+
+void Futtatas() {
+  Feltolt(ForgEllipszFv, 0.1, 0.1, FT[1]);
+  Feltolt(Sin_SinFv, 0.1, 0.1, FT[2]);
+  Feltolt(X_YFv, 0.1, 0.1, FT[3]);
+
+  for (std::int32_t T = 0; T <= 3; ++T) {
+    Inic();
+    Kirajzol(A[1], FT[T]);
+    platform::ReadKey();  // which key does not matter
+  }
+  platform::CloseGraph();
+}

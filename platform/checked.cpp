@@ -1,0 +1,29 @@
+// The failure path of the range checks, kept out of line so the checks stay cheap.
+#include "platform/checked.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/halt.h"
+
+namespace platform {
+
+void RangeError() {
+  // The caller's return address is the failing check in the program's code.
+  const auto address = reinterpret_cast<std::uintptr_t>(
+      __builtin_extract_return_addr(__builtin_return_address(0)));
+  ReleaseAll();  // the screen closes before the line is written
+  std::fprintf(stderr, "Runtime error 201 at $%016" PRIXPTR "\n", address);
+  Halt(201);
+}
+
+std::int64_t Round(double value) {
+  // nearbyint rounds ties to even under the default rounding mode.
+  const double nearest = std::nearbyint(value);
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (!(nearest >= -kLimit && nearest < kLimit)) RangeError();
+  return static_cast<std::int64_t>(nearest);
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+// The BGI-style graphics calls the program draws with, over one in-memory surface of
+// palette indices and one drawing state. Coordinates: origin top-left, x to the
+// right, y down; rectangles and viewports include both corners.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/checked.h"
+#include "platform/screen.h"
+#include "platform/surface.h"
+
+namespace platform {
+
+constexpr std::int16_t Detect = 0;  // InitGraph's driver: pick the largest 256-colour surface
+
+// GraphResult codes.
+constexpr std::int16_t grOk = 0;
+constexpr std::int16_t grNotDetected = -2;
+constexpr std::int16_t grInvalidDriver = -4;
+constexpr std::int16_t grError = -11;
+
+// SetTextJustify values.
+constexpr std::int16_t LeftText = 0;
+constexpr std::int16_t CenterText = 1;
+constexpr std::int16_t RightText = 2;
+constexpr std::int16_t BottomText = 0;
+constexpr std::int16_t TopText = 2;
+
+constexpr bool ClipOn = true;
+constexpr bool ClipOff = false;
+
+// Opens the screen the first time and reuses it afterwards; always resets the
+// drawing state (whole-surface viewport, clipping on, colour 15 on 0, text left/top)
+// and clears the surface. On failure GraphResult tells why.
+void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_view pathToDriver);
+// The result of the last operation that can fail; reading it resets it to grOk.
+Int16 GraphResult();
+void CloseGraph();
+
+Int16 GetMaxX();
+Int16 GetMaxY();
+
+void SetBkColor(Word color);
+void SetColor(Word color);
+// Fills the whole surface with the background colour; the viewport stays.
+void ClearDevice();
+
+// Later drawing is relative to (x1, y1). With clip, drawing stops at the viewport's
+// edges; without, only what falls off the surface is lost. A rectangle with a
+// negative or reversed corner or reaching past the surface is refused (grError).
+void SetViewPort(Int16 x1, Int16 y1, Int16 x2, Int16 y2, bool clip);
+
+// A colour above 255 shows as its low byte: the surface holds 8-bit indices.
+void PutPixel(Int16 x, Int16 y, Word color);
+// One-pixel lines in the current colour.
+void Rectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2);
+
+// 8x8 code page 437 text, painting only the glyphs' set pixels, in the current
+// colour, always cut at the viewport's edges.
+Int16 TextHeight(std::string_view text);
+Int16 TextWidth(std::string_view text);
+void SetTextJustify(Word horiz, Word vert);
+void OutTextXY(Int16 x, Int16 y, std::string_view text);
+
+// --- Beyond the BGI calls: how the surface meets a screen. ---
+
+// The window's title, code page 437 bytes; set before the first InitGraph.
+void SetWindowTitle(std::string_view title);
+// Replaces how InitGraph opens its screen (tests use a headless one).
+using ScreenOpener = std::function<std::unique_ptr<Screen>()>;
+void SetScreenOpener(ScreenOpener opener);
+
+const Surface& GraphSurface();
+// The open screen, or null. Only the drawing thread may use it.
+Screen* GraphScreen();
+// Shows the surface if it changed since it was last shown (force: show it anyway).
+void PresentSurface(bool force = false);
+// Wakes a screen waiting for events; callable from any thread, also with no screen.
+void WakeGraphScreen();
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// What a key press means to ReadKey: one code for an ordinary key, a zero and then
+// the PC scan code for a function or cursor key. Window backends and the terminal
+// both reduce their key events to these codes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+// The codes one key press yields, in the order ReadKey hands them out.
+struct KeyCodes {
+  std::array<std::uint8_t, 2> code{};
+  std::uint8_t count = 0;  // 0: the key yields nothing (a modifier, an unknown key)
+
+  static constexpr KeyCodes None() { return {}; }
+  static constexpr KeyCodes One(std::uint8_t c) { return {{c, 0}, 1}; }
+  static constexpr KeyCodes Extended(std::uint8_t scan) { return {{0, scan}, 2}; }
+  friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
+};
+
+// Keys by what they do, independent of any windowing API.
+enum class Key : std::uint8_t {
+  NoCode,     // modifiers alone, lock keys, keys without a code: count for nothing
+  Character,  // its code comes with the text event that follows
+  Letter,     // a..z: a character, but with Ctrl it has a code of its own
+  Enter, Escape, Backspace, Tab,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Home, Up, PageUp, Left, Right, End, Down, PageDown, Insert, Delete,
+};
+
+// A key going down in a window. Releases never reach the keyboard layer.
+struct KeyDown {
+  Key key = Key::NoCode;
+  char letter = 0;  // 'a'..'z' when key is Letter
+  bool ctrl = false;
+  bool alt = false;
+};
+
+// The codes of a key going down; characters with no Ctrl yield nothing here,
+// since their text event carries them.
+KeyCodes CodesFor(const KeyDown& down);
+
+// The code of one typed character: its code page 437 byte, '?' where it has none.
+KeyCodes CodesForText(char32_t character);
+
+// 0 and the scan code for function and cursor keys; None for the others.
+KeyCodes ExtendedCodes(Key key);
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+// The desktop window, through SDL2: the one file that knows the windowing API.
+// The surface reaches the window as one 8-bit blit into SDL's window surface, with
+// framebuffer acceleration off so that no GPU stack is brought up for it.
+#include <SDL2/SDL.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/palette.h"
+#include "platform/screen.h"
+#include "platform/screen_sdl_events.h"
+
+namespace platform {
+namespace {
+
+class SdlScreen final : public Screen {
+ public:
+  SdlScreen(SDL_Window* window, Uint32 wakeEvent) : window_(window), wakeEvent_(wakeEvent) {
+    SDL_GetWindowSize(window_, &width_, &height_);
+  }
+  ~SdlScreen() override {
+    if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  void Present(const Surface& surface) override {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);  // a new one after a resize
+    if (target == nullptr || !WrapIndexed(surface)) return;
+    if (target->w != surface.width || target->h != surface.height)
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_Rect area{0, 0, surface.width, surface.height};
+    SDL_BlitSurface(indexed_, &area, target, &area);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  ScreenEvent NextEvent() override {
+    while (pending_.empty()) {
+      SDL_Event event;
+      if (SDL_WaitEvent(&event) == 0) return CloseRequest{};  // the event system failed
+      Translate(event);
+    }
+    ScreenEvent next = pending_.front();
+    pending_.pop_front();
+    return next;
+  }
+
+  void PostWake() override {
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+  }
+
+ private:
+  // An 8-bit SDL surface over the surface's own pixels, with the palette set once.
+  bool WrapIndexed(const Surface& surface) {
+    auto* pixels = const_cast<std::uint8_t*>(surface.pixels.data());  // SDL only reads it
+    if (indexed_ != nullptr && indexed_->pixels == pixels) return true;
+    if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
+    indexed_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, surface.width, surface.height, 8,
+                                                  surface.width, SDL_PIXELFORMAT_INDEX8);
+    if (indexed_ == nullptr) return false;
+    SDL_Color colors[256];
+    const Palette& palette = DefaultPalette();
+    for (int i = 0; i < 256; ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b, 255};
+    SDL_SetPaletteColors(indexed_->format->palette, colors, 0, 256);
+    return true;
+  }
+
+  void Translate(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_KEYDOWN:
+        pending_.push_back(KeyDownFromSdl(event.key.keysym.sym, event.key.keysym.mod));
+        break;
+      case SDL_TEXTINPUT:
+        for (char32_t c : CharactersFromUtf8(event.text.text)) pending_.push_back(TextInput{c});
+        break;
+      case SDL_QUIT:
+        pending_.push_back(CloseRequest{});
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: pending_.push_back(CloseRequest{}); break;
+          // Some platforms restore a minimized window without an expose.
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: pending_.push_back(Repaint{}); break;
+          default: break;
+        }
+        break;
+      default:
+        if (event.type == wakeEvent_) pending_.push_back(Wake{});
+        break;
+    }
+  }
+
+  SDL_Window* window_;
+  Uint32 wakeEvent_;
+  int width_ = 0;
+  int height_ = 0;
+  SDL_Surface* indexed_ = nullptr;
+  std::deque<ScreenEvent> pending_;
+};
+
+// SDL falls back on drivers that show nothing (offscreen, dummy) when there is no
+// display; for this program that is no graphics screen at all.
+bool StartVideo() {
+  if (SDL_Init(0) != 0) return false;
+  if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return SDL_VideoInit(nullptr) == 0;  // the user's choice
+  const bool waylandReachable = SDL_getenv("WAYLAND_DISPLAY") != nullptr ||
+                                SDL_getenv("WAYLAND_SOCKET") != nullptr ||
+                                SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view driver = SDL_GetVideoDriver(i);
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+    // Without these the Wayland client library complains on the console before failing.
+    if (driver == "wayland" && !waylandReachable) continue;
+    if (SDL_VideoInit(driver.data()) == 0) return true;
+  }
+  SDL_Quit();
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGINT and SIGTERM end the program like any other, not as a window close.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!StartVideo()) return nullptr;
+
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+    SDL_Quit();
+    return nullptr;
+  }
+  const std::string utf8Title = Cp437ToUtf8(title);
+  SDL_Window* window = SDL_CreateWindow(utf8Title.c_str(), usable.x, usable.y, usable.w, usable.h,
+                                        SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE);
+  const Uint32 wakeEvent = SDL_RegisterEvents(1);
+  if (window == nullptr || wakeEvent == static_cast<Uint32>(-1)) {
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  // Let a window manager's maximizing arrive before the client area is measured.
+  SDL_PumpEvents();
+  return std::make_unique<SdlScreen>(window, wakeEvent);
+}
+
+}  // namespace platform

@@ -1,0 +1,295 @@
+// The terminal's key bytes as ReadKey codes, by the sequences that common terminals
+// and the text console send; modifiers are dropped.
+//
+// What does not fit: a complete sequence (one ended by its final byte) that names no
+// key we know is a key we cannot represent or a terminal report, and is dropped
+// whole. A sequence interrupted by a byte that cannot belong to it, or cut short by
+// silence, was most likely typed by hand, so its bytes come out as the keys they are
+// and the interrupting byte is read afresh. A sequence longer than any key's is
+// dropped whole either way. So nothing waits forever and no later key is eaten.
+#include "platform/terminal_keys.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr std::uint8_t kNul = 0;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kFirstPrintable = 0x20;
+constexpr std::uint8_t kDel = 0x7F;
+constexpr std::uint8_t kReplacement = '?';
+
+// Control sequence byte classes: intermediates 0x20..0x2F, parameters 0x30..0x3F
+// (digits, separators, then private markers), finals 0x40..0x7E.
+constexpr std::uint8_t kLastIntermediate = 0x2F;
+constexpr std::uint8_t kFirstPrivateMarker = '<';
+constexpr std::uint8_t kLastParameter = 0x3F;
+constexpr std::uint8_t kFirstFinal = 0x40;
+constexpr std::uint8_t kLastFinal = 0x7E;
+// Some terminals end shifted editing keys with '$', an intermediate elsewhere.
+constexpr std::uint8_t kShiftedFinal = '$';
+
+// Parameters beyond any key's number; clamping keeps huge ones from wrapping.
+constexpr int kMaxParameter = 9999;
+constexpr int kDecimalBase = 10;
+
+// UTF-8 leading bytes and the range their second byte must fall in; the narrower
+// ranges shut out overlong forms, surrogates and values past U+10FFFF.
+struct Utf8Lead {
+  std::uint8_t first;
+  std::uint8_t last;
+  int continuations;
+  std::uint8_t payloadMask;
+  std::uint8_t secondLow;
+  std::uint8_t secondHigh;
+};
+constexpr std::uint8_t kContinuationLow = 0x80;
+constexpr std::uint8_t kContinuationHigh = 0xBF;
+constexpr std::uint8_t kContinuationPayload = 0x3F;
+constexpr int kContinuationBits = 6;
+constexpr std::array<Utf8Lead, 8> kUtf8Leads{{
+    {0xC2, 0xDF, 1, 0x1F, kContinuationLow, kContinuationHigh},
+    {0xE0, 0xE0, 2, 0x0F, 0xA0, kContinuationHigh},
+    {0xE1, 0xEC, 2, 0x0F, kContinuationLow, kContinuationHigh},
+    {0xED, 0xED, 2, 0x0F, kContinuationLow, 0x9F},
+    {0xEE, 0xEF, 2, 0x0F, kContinuationLow, kContinuationHigh},
+    {0xF0, 0xF0, 3, 0x07, 0x90, kContinuationHigh},
+    {0xF1, 0xF3, 3, 0x07, kContinuationLow, kContinuationHigh},
+    {0xF4, 0xF4, 3, 0x07, kContinuationLow, 0x8F},
+}};
+
+constexpr KeyCodes Replacement() { return KeyCodes::One(kReplacement); }
+
+// A byte outside sequences and multibyte characters.
+KeyCodes SingleByteKey(std::uint8_t byte) {
+  switch (byte) {
+    case kNul: return KeyCodes::None();  // a lone 0 would make ReadKey expect a scan code
+    case kLineFeed:
+    case kEnter: return KeyCodes::One(kEnter);
+    case kDel:
+    case kBackspace: return KeyCodes::One(kBackspace);
+    default: return KeyCodes::One(byte);  // Tab, Ctrl+letter, printable, 8-bit
+  }
+}
+
+// The editing and function keys numbered in ESC [ n ~ (or ^ $ @ for modifiers).
+KeyCodes NumberedKey(int number) {
+  switch (number) {
+    case 1:
+    case 7: return ExtendedCodes(Key::Home);
+    case 2: return ExtendedCodes(Key::Insert);
+    case 3: return ExtendedCodes(Key::Delete);
+    case 4:
+    case 8: return ExtendedCodes(Key::End);
+    case 5: return ExtendedCodes(Key::PageUp);
+    case 6: return ExtendedCodes(Key::PageDown);
+    case 11: return ExtendedCodes(Key::F1);
+    case 12: return ExtendedCodes(Key::F2);
+    case 13: return ExtendedCodes(Key::F3);
+    case 14: return ExtendedCodes(Key::F4);
+    case 15: return ExtendedCodes(Key::F5);
+    case 17: return ExtendedCodes(Key::F6);
+    case 18: return ExtendedCodes(Key::F7);
+    case 19: return ExtendedCodes(Key::F8);
+    case 20: return ExtendedCodes(Key::F9);
+    case 21: return ExtendedCodes(Key::F10);
+    case 23: return ExtendedCodes(Key::F11);
+    case 24: return ExtendedCodes(Key::F12);
+    default: return KeyCodes::None();
+  }
+}
+
+// Final letters shared by ESC [ and ESC O; lower case arrows are modified ones.
+KeyCodes LetterKey(std::uint8_t finalByte) {
+  switch (finalByte) {
+    case 'A':
+    case 'a': return ExtendedCodes(Key::Up);
+    case 'B':
+    case 'b': return ExtendedCodes(Key::Down);
+    case 'C':
+    case 'c': return ExtendedCodes(Key::Right);
+    case 'D':
+    case 'd': return ExtendedCodes(Key::Left);
+    case 'H': return ExtendedCodes(Key::Home);
+    case 'F': return ExtendedCodes(Key::End);
+    // ESC O P..S, and ESC [ 1;m P..S when F1..F4 come with modifiers.
+    case 'P': return ExtendedCodes(Key::F1);
+    case 'Q': return ExtendedCodes(Key::F2);
+    case 'R': return ExtendedCodes(Key::F3);
+    case 'S': return ExtendedCodes(Key::F4);
+    default: return KeyCodes::None();
+  }
+}
+
+// The text console's ESC [ [ A..E.
+KeyCodes ConsoleFunctionKey(std::uint8_t finalByte) {
+  switch (finalByte) {
+    case 'A': return ExtendedCodes(Key::F1);
+    case 'B': return ExtendedCodes(Key::F2);
+    case 'C': return ExtendedCodes(Key::F3);
+    case 'D': return ExtendedCodes(Key::F4);
+    case 'E': return ExtendedCodes(Key::F5);
+    default: return KeyCodes::None();
+  }
+}
+
+bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+bool IsNumberedFinal(std::uint8_t finalByte) {
+  return finalByte == '~' || finalByte == '^' || finalByte == '@' || finalByte == kShiftedFinal;
+}
+
+}  // namespace
+
+TerminalKeyDecoder::TerminalKeyDecoder(bool utf8) : utf8_(utf8) {}
+
+bool TerminalKeyDecoder::Pending() const {
+  return state_ != State::Ground || continuationsLeft_ > 0;
+}
+
+void TerminalKeyDecoder::Feed(std::uint8_t byte, std::vector<KeyCodes>& out) {
+  switch (state_) {
+    case State::Ground: Ground(byte, out); return;
+    case State::Escape:
+      if (byte == '[' || byte == 'O') {
+        state_ = byte == '[' ? State::Csi : State::Ss3;
+        Store(byte);
+        return;
+      }
+      // ESC and then a key (Alt+key, or fast typing): both count.
+      GiveBack(out);
+      Ground(byte, out);
+      return;
+    case State::Csi:
+      if (length_ == 2 && byte == '[') {
+        state_ = State::ConsoleFunction;
+        Store(byte);
+        return;
+      }
+      SequenceByte(byte, out);
+      return;
+    case State::Ss3:
+    case State::ConsoleFunction: SequenceByte(byte, out); return;
+  }
+}
+
+void TerminalKeyDecoder::Flush(std::vector<KeyCodes>& out) {
+  if (continuationsLeft_ > 0) {
+    continuationsLeft_ = 0;
+    out.push_back(Replacement());
+  }
+  if (state_ != State::Ground) GiveBack(out);
+}
+
+void TerminalKeyDecoder::Ground(std::uint8_t byte, std::vector<KeyCodes>& out) {
+  if (continuationsLeft_ > 0) {
+    if (byte >= nextLow_ && byte <= nextHigh_) {
+      character_ = (character_ << kContinuationBits) | (byte & kContinuationPayload);
+      nextLow_ = kContinuationLow;
+      nextHigh_ = kContinuationHigh;
+      if (--continuationsLeft_ == 0) out.push_back(CodesForText(character_));
+      return;
+    }
+    // The character broke off: one '?' for it, and this byte starts afresh.
+    continuationsLeft_ = 0;
+    out.push_back(Replacement());
+  }
+  if (byte == kEscape) {
+    Reset();
+    state_ = State::Escape;
+    Store(byte);
+    return;
+  }
+  if (byte > kDel && utf8_) {
+    StartCharacter(byte, out);
+    return;
+  }
+  const KeyCodes key = SingleByteKey(byte);
+  if (key.count > 0) out.push_back(key);
+}
+
+void TerminalKeyDecoder::StartCharacter(std::uint8_t byte, std::vector<KeyCodes>& out) {
+  const auto lead = std::find_if(kUtf8Leads.begin(), kUtf8Leads.end(), [byte](const Utf8Lead& l) {
+    return byte >= l.first && byte <= l.last;
+  });
+  if (lead == kUtf8Leads.end()) {
+    out.push_back(Replacement());  // a stray continuation or a byte UTF-8 never uses
+    return;
+  }
+  character_ = byte & lead->payloadMask;
+  continuationsLeft_ = lead->continuations;
+  nextLow_ = lead->secondLow;
+  nextHigh_ = lead->secondHigh;
+}
+
+void TerminalKeyDecoder::SequenceByte(std::uint8_t byte, std::vector<KeyCodes>& out) {
+  if (byte < kFirstPrintable || byte > kLastFinal) {
+    GiveBack(out);
+    Ground(byte, out);
+    return;
+  }
+  Store(byte);
+  if ((byte >= kFirstFinal && byte <= kLastFinal) ||
+      (state_ == State::Csi && byte == kShiftedFinal)) {
+    Finish(byte, out);
+    return;
+  }
+  if (byte <= kLastIntermediate || (byte >= kFirstPrivateMarker && byte <= kLastParameter)) {
+    notAKey_ = true;
+    return;
+  }
+  // What is left: digits, ';' and ':'. Only the first parameter names the key.
+  if (!IsDigit(byte)) {
+    inFirstParameter_ = false;
+    return;
+  }
+  if (!inFirstParameter_) return;
+  const int digit = byte - '0';
+  firstParameter_ = std::min(kMaxParameter, std::max(firstParameter_, 0) * kDecimalBase + digit);
+}
+
+void TerminalKeyDecoder::Finish(std::uint8_t finalByte, std::vector<KeyCodes>& out) {
+  KeyCodes key = KeyCodes::None();
+  if (!notAKey_ && !overlong_) {
+    switch (state_) {
+      case State::Csi:
+        key = IsNumberedFinal(finalByte) ? NumberedKey(firstParameter_) : LetterKey(finalByte);
+        break;
+      case State::Ss3: key = LetterKey(finalByte); break;
+      case State::ConsoleFunction: key = ConsoleFunctionKey(finalByte); break;
+      case State::Ground:
+      case State::Escape: break;
+    }
+  }
+  Reset();
+  if (key.count > 0) out.push_back(key);
+}
+
+void TerminalKeyDecoder::GiveBack(std::vector<KeyCodes>& out) {
+  if (!overlong_)
+    for (std::size_t i = 0; i < length_; ++i) out.push_back(KeyCodes::One(sequence_[i]));
+  Reset();
+}
+
+void TerminalKeyDecoder::Store(std::uint8_t byte) {
+  if (length_ < sequence_.size())
+    sequence_[length_++] = byte;
+  else
+    overlong_ = true;
+}
+
+void TerminalKeyDecoder::Reset() {
+  state_ = State::Ground;
+  length_ = 0;
+  overlong_ = false;
+  firstParameter_ = -1;
+  inFirstParameter_ = true;
+  notAKey_ = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// Turns the bytes a terminal sends for key presses into the codes ReadKey hands out:
+// characters, control keys, and the escape sequences of cursor and function keys.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/keys.h"
+
+namespace platform {
+
+// How long a lone ESC (or a sequence cut short) waits for the rest before it counts
+// as what was typed. Terminals send a key's sequence in one write, far faster.
+constexpr std::chrono::milliseconds kEscapeSilence{50};
+
+// Fed one byte at a time; a key comes out as soon as its last byte is in. What could
+// still continue (a lone ESC, half a sequence or character) is held until more bytes
+// or a Flush, which the reader calls after kEscapeSilence without input.
+class TerminalKeyDecoder {
+ public:
+  explicit TerminalKeyDecoder(bool utf8);
+
+  // Appends the keys `byte` completes.
+  void Feed(std::uint8_t byte, std::vector<KeyCodes>& out);
+  // True while bytes are held back for what may still continue.
+  bool Pending() const;
+  // Nothing more is coming soon: a lone ESC is the Escape key, a sequence cut short
+  // is the keys that typed it, half a character is '?'.
+  void Flush(std::vector<KeyCodes>& out);
+
+ private:
+  enum class State : std::uint8_t { Ground, Escape, Csi, Ss3, ConsoleFunction };
+
+  // Room for any key's sequence with a few modifier parameters.
+  static constexpr std::size_t kMaxSequence = 16;
+
+  void Ground(std::uint8_t byte, std::vector<KeyCodes>& out);
+  void StartCharacter(std::uint8_t byte, std::vector<KeyCodes>& out);
+  void SequenceByte(std::uint8_t byte, std::vector<KeyCodes>& out);
+  void Finish(std::uint8_t finalByte, std::vector<KeyCodes>& out);
+  void GiveBack(std::vector<KeyCodes>& out);
+  void Store(std::uint8_t byte);
+  void Reset();
+
+  bool utf8_;
+  State state_ = State::Ground;
+
+  // The escape sequence so far, kept to give back as typed keys if it is cut short.
+  std::array<std::uint8_t, kMaxSequence> sequence_{};
+  std::size_t length_ = 0;
+  bool overlong_ = false;
+  int firstParameter_ = -1;  // -1: none yet
+  bool inFirstParameter_ = true;
+  bool notAKey_ = false;  // a private marker or intermediate: a report, not a key
+
+  // The UTF-8 character so far.
+  char32_t character_ = 0;
+  int continuationsLeft_ = 0;
+  std::uint8_t nextLow_ = 0;
+  std::uint8_t nextHigh_ = 0;
+};
+
+}  // namespace platform

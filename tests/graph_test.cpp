@@ -1,0 +1,163 @@
+#include "platform/graph.h"
+
+#include <gtest/gtest.h>
+
+#include "headless_graph.h"
+
+using namespace platform;
+using Rows = std::vector<std::string>;
+
+// Legend for pictures: colour 0 '.', 1 'a', 2 'b', 3 'c', 4 'd'.
+constexpr const char* kLegend = ".abcd";
+
+TEST(GraphTest, InitGraphOpensOnceAndResetsTheDrawingStateEveryTime) {
+  HeadlessGraph graph(13, 9);
+  HeadlessGraph::Init();
+  EXPECT_EQ(GraphResult(), grOk);
+  EXPECT_EQ(GetMaxX(), 12);
+  EXPECT_EQ(GetMaxY(), 8);
+
+  SetViewPort(4, 4, 6, 6, ClipOn);
+  SetColor(3);
+  SetTextJustify(CenterText, CenterText);
+  SetBkColor(2);
+  ClearDevice();
+  HeadlessGraph::Init();
+  EXPECT_EQ(graph.opened, 1);  // the screen is reused
+  // Whole-surface viewport, clipping on, colour 15, background 0, text left and top.
+  PutPixel(0, 0, 1);
+  PutPixel(12, 8, 1);
+  PutPixel(13, 0, 1);  // off the surface: lost
+  OutTextXY(1, 1, "\xDB");  // a full block: 8 x 8 set pixels
+  const Surface& s = GraphSurface();
+  EXPECT_EQ(s.At(0, 0), 1);
+  EXPECT_EQ(s.At(12, 8), 1);
+  EXPECT_EQ(s.At(1, 1), 15);
+  EXPECT_EQ(s.At(8, 8), 15);
+  EXPECT_EQ(s.At(9, 1), 0);
+  EXPECT_EQ(s.At(5, 0), 0);  // cleared to background 0
+}
+
+TEST(GraphTest, NoScreenMeansGraphResultNotDetectedOnce) {
+  SetScreenOpener([] { return std::unique_ptr<Screen>(); });
+  HeadlessGraph::Init();
+  EXPECT_EQ(GraphResult(), grNotDetected);
+  EXPECT_EQ(GraphResult(), grOk);
+  SetScreenOpener(nullptr);
+}
+
+TEST(GraphTest, ARefusedViewPortLeavesThePreviousOne) {
+  HeadlessGraph graph(12, 10);
+  HeadlessGraph::Init();
+  SetViewPort(2, 3, 8, 7, ClipOn);
+  struct Bad {
+    int x1, y1, x2, y2;
+  };
+  for (const Bad& b : {Bad{-1, 3, 8, 7}, {2, -1, 8, 7}, {8, 3, 2, 7}, {2, 7, 8, 3}, {2, 3, 12, 7},
+                       {2, 3, 8, 10}}) {
+    SetViewPort(b.x1, b.y1, b.x2, b.y2, ClipOff);
+    EXPECT_EQ(GraphResult(), grError) << b.x1 << "," << b.y1 << "," << b.x2 << "," << b.y2;
+  }
+  SetColor(1);
+  Rectangle(0, 0, 6, 4);  // exactly the viewport, still clipped
+  Rectangle(5, 3, 9, 9);  // runs past it: cut at (8, 7)
+  EXPECT_EQ(HeadlessGraph::Picture(0, 0, 11, 9, kLegend), (Rows{
+                                                              "............",
+                                                              "............",
+                                                              "............",
+                                                              "..aaaaaaa...",
+                                                              "..a.....a...",
+                                                              "..a.....a...",
+                                                              "..a....aa...",
+                                                              "..aaaaaaa...",
+                                                              "............",
+                                                              "............",
+                                                          }));
+}
+
+TEST(GraphTest, WithClippingOffOnlyWhatFallsOffTheSurfaceIsLost) {
+  HeadlessGraph graph(8, 6);
+  HeadlessGraph::Init();
+  SetViewPort(3, 2, 4, 3, ClipOff);
+  PutPixel(0, 0, 1);    // the origin
+  PutPixel(4, 3, 2);    // beyond the viewport, still on the surface
+  PutPixel(-3, -2, 3);  // the surface's corner
+  PutPixel(5, 0, 4);    // x 8: off the surface
+  PutPixel(0, 4, 4);    // y 6: off the surface
+  PutPixel(-4, 0, 4);   // x -1
+  SetColor(4);
+  Rectangle(-1, 1, 6, 9);  // cut only by the surface
+  EXPECT_EQ(HeadlessGraph::Picture(0, 0, 7, 5, kLegend), (Rows{
+                                                             "c.......",
+                                                             "........",
+                                                             "...a....",
+                                                             "..dddddd",
+                                                             "..d.....",
+                                                             "..d....b",
+                                                         }));
+}
+
+TEST(GraphTest, TextPaintsOnlyGlyphPixelsAndIsCutAtTheViewportEvenWithClippingOff) {
+  HeadlessGraph graph(24, 12);
+  HeadlessGraph::Init();
+  SetBkColor(2);
+  ClearDevice();
+  SetViewPort(3, 2, 12, 7, ClipOff);  // 10 x 6
+  SetColor(1);
+  // 'T' is 0xFC,0xB4,0x30,0x30,0x30,0x30,0x78,0x00 in the 8x8 font; the second
+  // glyph starts at x 11 and is cut after two columns, the glyphs' seventh row below y 7.
+  OutTextXY(0, 0, "TT");
+  EXPECT_EQ(HeadlessGraph::Picture(0, 0, 15, 10, kLegend), (Rows{
+                                                              "bbbbbbbbbbbbbbbb",
+                                                              "bbbbbbbbbbbbbbbb",
+                                                              "bbbaaaaaabbaabbb",
+                                                              "bbbabaababbabbbb",
+                                                              "bbbbbaabbbbbbbbb",
+                                                              "bbbbbaabbbbbbbbb",
+                                                              "bbbbbaabbbbbbbbb",
+                                                              "bbbbbaabbbbbbbbb",
+                                                              "bbbbbbbbbbbbbbbb",
+                                                              "bbbbbbbbbbbbbbbb",
+                                                              "bbbbbbbbbbbbbbbb",
+                                                          }));
+}
+
+TEST(GraphTest, CentredTextStartsHalfItsWidthLeftOfX) {
+  HeadlessGraph graph(40, 12);
+  HeadlessGraph::Init();
+  SetColor(1);
+  SetTextJustify(CenterText, TopText);
+  OutTextXY(20, 3, "\xDB\xDB\xDB");  // 24 pixels wide: x 8..31, y 3..10
+  const Surface& s = GraphSurface();
+  EXPECT_EQ(s.At(7, 3), 0);
+  EXPECT_EQ(s.At(8, 3), 1);
+  EXPECT_EQ(s.At(31, 10), 1);
+  EXPECT_EQ(s.At(32, 10), 0);
+  EXPECT_EQ(s.At(8, 2), 0);
+  EXPECT_EQ(TextWidth("abc"), 24);
+  EXPECT_EQ(TextHeight(" "), 8);
+}
+
+TEST(GraphTest, ClearDeviceFillsTheSurfaceAndKeepsTheViewPort) {
+  HeadlessGraph graph(6, 5);
+  HeadlessGraph::Init();
+  SetViewPort(2, 1, 3, 2, ClipOn);
+  SetBkColor(3);
+  ClearDevice();
+  PutPixel(0, 0, 1);
+  PutPixel(2, 0, 1);  // outside the kept viewport: clipped
+  EXPECT_EQ(HeadlessGraph::Picture(0, 0, 5, 4, kLegend), (Rows{
+                                                            "cccccc",
+                                                            "ccaccc",
+                                                            "cccccc",
+                                                            "cccccc",
+                                                            "cccccc",
+                                                        }));
+}
+
+TEST(GraphTest, AColourAbove255ShowsAsItsLowByte) {
+  HeadlessGraph graph(2, 1);
+  HeadlessGraph::Init();
+  PutPixel(0, 0, 256 + 3);
+  EXPECT_EQ(GraphSurface().At(0, 0), 3);
+}

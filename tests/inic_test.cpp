@@ -1,0 +1,113 @@
+#include "app/inic.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/globalisok.h"
+#include "death_style.h"
+#include "headless_graph.h"
+#include "platform/font8x8.h"
+
+using testing::ExitedWithCode;
+
+namespace {
+struct Corners {
+  int x1, y1, x2, y2;
+};
+Corners Of(const Ablak& w) { return {w.BF.X, w.BF.Y, w.JA.X, w.JA.Y}; }
+bool operator==(const Corners& a, const Corners& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+}  // namespace
+
+TEST(InicTest, LaysOut640By480AsTheWorkedExample) {
+  HeadlessGraph graph(640, 480);
+  Inic();
+  EXPECT_EQ(XMax, 639);
+  EXPECT_EQ(YMax, 479);
+  EXPECT_EQ(Szel, 315);
+  EXPECT_EQ(Mag, 231);
+  const Corners expected[7] = {{2, 10, 313, 239},    {322, 10, 637, 239},  {2, 246, 313, 477},
+                               {322, 246, 480, 362}, {480, 246, 637, 362}, {322, 362, 480, 477},
+                               {480, 362, 637, 477}};
+  const char* labels[7] = {"Eredeti",
+                           "Nagy\xA1t\xA0s dupl\xA0zva",
+                           "Nagy\xA1t\xA0s \xA0tlagolva",
+                           "Elhagy\xA2 kicsny\xA1t\x82s",
+                           "Atlag-kicsiny\xA1t\x82s",
+                           "\x90lkiemel\x82s:\x90",
+                           "\x90lkiemel\x82s:\x90-K"};
+  const int colours[7] = {4, 1, 2, 14, 14, 3, 3};
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_TRUE(Of(A[i]) == expected[i - 1]) << "window " << i;
+    EXPECT_EQ(A[i].Cimke.view(), labels[i - 1]) << "window " << i;
+    EXPECT_EQ(A[i].Szin, colours[i - 1]) << "window " << i;
+  }
+}
+
+TEST(InicTest, OtherSurfacesFollowTheSameRules) {
+  // 640 x 400: the window bottoms and the edge images' start line that the panels rely on.
+  HeadlessGraph graph(640, 400);
+  Inic();
+  EXPECT_EQ(A[2].JA.Y, 199);
+  EXPECT_EQ(A[6].BF.Y + 9, 311);
+  EXPECT_EQ(A[7].JA.X, 637);
+}
+
+TEST(InicTest, DrawsTheFrameTitleAndWindowFrames) {
+  HeadlessGraph graph(640, 480);
+  Inic();
+  const platform::Surface& s = platform::GraphSurface();
+  for (int x : {0, 320, 639}) {
+    EXPECT_EQ(s.At(x, 0), 15);
+    EXPECT_EQ(s.At(x, 479), 15);
+  }
+  for (int y : {0, 240, 479}) {
+    EXPECT_EQ(s.At(0, y), 15);
+    EXPECT_EQ(s.At(639, y), 15);
+  }
+  // The title is centred on x 316 with its top at y 2: 15 glyphs from x 256.
+  const std::string_view title = Cim;
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    const platform::Glyph& glyph = platform::kFont8x8[static_cast<unsigned char>(title[i])];
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 8; ++col) {
+        const int x = 256 + static_cast<int>(i) * 8 + col;
+        const bool set = glyph[row] & (0x80 >> col);
+        ASSERT_EQ(s.At(x, 2 + row), set ? 15 : 0) << "title pixel " << x << "," << 2 + row;
+      }
+  }
+  EXPECT_EQ(s.At(255, 2 + 1), 0);
+  // Window 1's frame, red, from (2, 10) to 4 short of its bottom-right corner (313, 239).
+  for (auto [x, y] : {std::pair{2, 10}, {309, 10}, {2, 235}, {309, 235}, {150, 235}, {309, 100}})
+    EXPECT_EQ(s.At(x, y), 4) << x << "," << y;
+  EXPECT_EQ(s.At(310, 10), 0);
+  EXPECT_EQ(s.At(2, 236), 0);
+  EXPECT_EQ(s.At(3, 11), 0);
+}
+
+TEST(InicTest, EveryInicStartsFromAFreshlyDrawnLayout) {
+  HeadlessGraph graph(320, 200);
+  Inic();
+  const std::vector<std::uint8_t> first = platform::GraphSurface().pixels;
+  platform::PutPixel(5, 5, 9);  // in window 7's viewport, which Inic leaves in force
+  Inic();
+  EXPECT_EQ(platform::GraphSurface().pixels, first);
+  EXPECT_EQ(graph.opened, 1);
+}
+
+TEST(InicDeathTest, WithoutAScreenItWritesTheConsoleLineAndExitsWith1) {
+  auto run = [] {
+    setenv("LC_ALL", "C", 1);
+    platform::SetScreenOpener([] { return std::unique_ptr<platform::Screen>(); });
+    // Only standard output reaches the captured stream: the line must come there.
+    const int captured = dup(2);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 2);
+    dup2(captured, 1);
+    Inic();
+  };
+  EXPECT_EXIT(run(), ExitedWithCode(1),
+              "^ Legyen az akt\xA0lis alk\x94nyvt\xA0rban a megfelel\x93 BGI \xA0llom\xA0ny!\n$");
+}
