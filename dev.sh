@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$here/build"
 packages=(cmake g++ make libsdl2-dev libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xdotool x11-apps libx11-dev)
+test_packages=(xvfb xdotool x11-apps x11-utils libx11-dev)
 
 usage() {
   echo "usage: $0 run|test" >&2

@@ -1,0 +1,89 @@
+// Keys typed into the real window, and the window manager's close request: what
+// steps the program on, what counts twice, what counts for nothing, and how it ends.
+#include <gtest/gtest.h>
+
+#include "program.h"
+
+namespace wintest {
+namespace {
+
+constexpr int kEnds = -1;
+
+struct KeyStep {
+  const char* keysyms;  // as xdotool names them, typed in one go
+  int then;            // the demonstration (0..3) shown afterwards, or kEnds
+};
+
+struct KeysCase {
+  const char* name;
+  std::vector<KeyStep> steps;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramKeys : public ProgramTest, public ::testing::WithParamInterface<KeysCase> {
+ protected:
+  // Letters a US keyboard lacks get keys of their own before the program reads the
+  // keyboard; xdotool would otherwise remap a key while typing, which races with it.
+  void PrepareServer() override { RunOn(*x_, {NAGYITO_XHELPER, "map", "eacute", "odiaeresis"}); }
+};
+
+TEST_P(ProgramKeys, StepThroughTheDemonstrations) {
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
+  for (const KeyStep& step : GetParam().steps) {
+    SCOPED_TRACE(std::string("after ") + step.keysyms);
+    program_->Press(step.keysyms);
+    if (step.then == kEnds) {
+      ExpectExitZero();
+      return;
+    }
+    // A step that leaves the screen as it was is proven by the next one that does not.
+    ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(step.then));
+  }
+  FAIL() << "the case does not end the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ProgramKeys,
+    ::testing::Values(
+        KeysCase{"LettersCountOnceAndTheFourthEnds", {{"x", 1}, {"b", 2}, {"c", 3}, {"d", kEnds}}},
+        KeysCase{"OtherTypingKeysCountOnce", {{"Return", 1}, {"Escape", 2}, {"space", 3}, {"5", kEnds}}},
+        KeysCase{"ALetterBeyondAsciiCountsOnce", {{"eacute", 1}, {"odiaeresis", 2}, {"x", 3}, {"y", kEnds}}},
+        KeysCase{"KeysTypedAheadAreAllCounted", {{"x y z", 3}, {"w", kEnds}}},
+        KeysCase{"TypedAheadPastTheLastEnds", {{"x F1 y", kEnds}}},
+        KeysCase{"ShiftedAndControlLettersCountOnce", {{"shift+a", 1}, {"ctrl+b", 2}, {"x", 3}, {"y", kEnds}}},
+        // A function or cursor key yields a zero and then its scan code.
+        KeysCase{"F1CountsTwice", {{"F1", 2}, {"x", 3}, {"y", kEnds}}},
+        KeysCase{"FunctionKeysCountTwice", {{"F12", 2}, {"F5", kEnds}}},
+        KeysCase{"CursorKeysCountTwice", {{"Up", 2}, {"Down", kEnds}}},
+        KeysCase{"EditingAndKeypadCursorKeysCountTwice", {{"Delete", 2}, {"KP_Left", kEnds}}},
+        KeysCase{"ATwoCodeKeyOnTheLastDemonstrationEnds", {{"x", 1}, {"y", 2}, {"z", 3}, {"F1", kEnds}}},
+        KeysCase{"ModifiersAloneCountForNothing",
+                 {{"Shift_L", 0}, {"Control_L", 0}, {"Alt_L", 0}, {"x", 1}, {"Shift_R", 1}, {"Control_R", 1},
+                  {"y", 2}, {"z", 3}, {"w", kEnds}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CloseCase {
+  const char* name;
+  int lettersFirst;  // letters typed before the close request
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramClose : public ProgramTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ProgramClose, EndsAtOnceWithStatusZero) {
+  for (int i = 0; i < GetParam().lettersFirst; ++i) program_->Press("x");
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(GetParam().lettersFirst));
+  program_->RequestClose();
+  ExpectExitZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ProgramClose,
+                         ::testing::Values(CloseCase{"OnTheFirstDemonstration", 0},
+                                           CloseCase{"OnTheThirdDemonstration", 2},
+                                           CloseCase{"OnTheLastDemonstration", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace wintest

@@ -1,0 +1,72 @@
+// The real program on a private X server, driven the way a user would: keys through
+// XTEST (xdotool), the window manager's requests through nagyito_xhelper.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "process.h"
+#include "screen_check.h"
+#include "xvfb.h"
+
+#ifndef NAGYITO_PROGRAM
+#error "NAGYITO_PROGRAM must name the program under test"
+#endif
+#ifndef NAGYITO_XHELPER
+#error "NAGYITO_XHELPER must name the helper program"
+#endif
+
+namespace wintest {
+
+// What the same code draws in memory on a 640 x 480 surface: one frame for each of
+// the four demonstrations, as it waits for its key. Rendered once per process.
+const std::vector<platform::Surface>& ReferenceFrames();
+
+class Program {
+ public:
+  // Starts the program on `x` and waits until its window is mapped; throws if not.
+  explicit Program(Xvfb& x);
+
+  const std::string& Window() const { return window_; }
+  Process& Proc() { return *process_; }
+  // A press and release of each X keysym named ("x", "F1", "Shift_L"), in one go:
+  // several names, separated by blanks, are typed ahead of the program.
+  void Press(const std::string& keysyms);
+  // Asks the window to close, as a window manager's close button does.
+  void RequestClose();
+  std::string Report() { return process_->Report(); }
+
+ private:
+  Xvfb& x_;
+  std::unique_ptr<Process> process_;
+  std::string window_;
+};
+
+// Runs a command on `x`'s display to its end and throws unless it exits 0.
+std::string RunOn(Xvfb& x, std::vector<std::string> argv);
+
+// One X server and the program on it, for each test; the reference is checked first.
+class ProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ReferenceFrames(); }
+  void SetUp() override;
+  // Polls the screen until it shows demonstration `index` (0..3) in `area`; a fatal
+  // failure when it does not (wrap in ASSERT_NO_FATAL_FAILURE).
+  void AwaitDemonstration(int index, Rect area = kWholeScreen);
+  // Waits for the program to end and expects exit status 0 and nothing written.
+  void ExpectExitZero();
+
+  virtual std::vector<std::string> XvfbArgs() const { return {}; }
+  // Runs on the server before the program starts.
+  virtual void PrepareServer() {}
+
+  std::unique_ptr<Xvfb> x_;
+  std::unique_ptr<Program> program_;
+};
+
+}  // namespace wintest

@@ -1,0 +1,41 @@
+// Comparing what the X server shows with what it should show, and waiting for the
+// screen to get there: the program repaints asynchronously, so every check polls.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+#include "process.h"
+#include "xwd.h"
+
+namespace wintest {
+
+struct Rect {
+  int x1, y1, x2, y2;  // inclusive corners
+};
+inline constexpr Rect kWholeScreen{0, 0, 639, 479};
+
+// A check of one screenshot: empty when it holds, else what is wrong.
+using ScreenCheck = std::function<std::string(const Image&)>;
+
+// The surface (copied) shown one to one from the top-left corner, through the palette.
+ScreenCheck ShowsSurface(const platform::Surface& surface, Rect area = kWholeScreen);
+// The helper's test pattern (see pattern.h) inside `area`.
+ScreenCheck ShowsPattern(const std::string& pattern, Rect area);
+// Passes when every check does; reports all that fail.
+ScreenCheck AllOf(std::vector<ScreenCheck> checks);
+
+struct ScreenWait {
+  bool ok = false;
+  std::string why;  // the last failure, and where the last screenshot was saved
+  Image last;
+};
+// Screenshots `display` until `check` holds or `timeout` passes.
+ScreenWait AwaitScreen(const std::string& display, const ScreenCheck& check, Clock::duration timeout = kPatience);
+
+// Binary PPM, for looking at a failure afterwards.
+void WritePpm(const std::string& path, const Image& image);
+
+}  // namespace wintest

@@ -1,0 +1,201 @@
+// nagyito_xhelper: the few window-manager and desktop actions the window tests need
+// and no stock tool offers without a window manager running.
+//   close WINDOW                 ask WINDOW to close, as a title bar's close button does
+//   describe WINDOW              print "x y width height" on the root, then _NET_WM_NAME
+//   map KEYSYM...                give each keysym the keyboard lacks a spare keycode, so
+//                                that xdotool need not remap keys while typing it
+//   cover X Y W H PATTERN [direct]
+//                                hold a window painted with PATTERN there until killed;
+//                                "direct": in a DirectColor visual whose colormap
+//                                reverses each channel (the pixels are stored reversed)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pattern.h"
+
+namespace {
+
+int Usage() {
+  std::fputs("usage: nagyito_xhelper close WINDOW | describe WINDOW | map KEYSYM...\n"
+             "       nagyito_xhelper cover X Y W H full|primaries [direct]\n",
+             stderr);
+  return 2;
+}
+
+Window ParseWindow(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
+
+int Close(Display* display, Window window) {
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  // A window manager only sends the message to windows that ask for it.
+  Atom* listed = nullptr;
+  int count = 0;
+  bool asked = false;
+  if (XGetWMProtocols(display, window, &listed, &count) != 0) {
+    for (int i = 0; i < count; ++i) asked = asked || listed[i] == deleteWindow;
+    XFree(listed);
+  }
+  if (!asked) {
+    std::fputs("the window does not list WM_DELETE_WINDOW in WM_PROTOCOLS\n", stderr);
+    return 1;
+  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
+int Describe(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+  std::printf("%d %d %d %d\n", x, y, attributes.width, attributes.height);
+
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &items, &after,
+                         &data) == Success && data != nullptr) {
+    std::fwrite(data, 1, items, stdout);
+    XFree(data);
+  }
+  std::fputc('\n', stdout);
+  return 0;
+}
+
+// Each 8-bit channel keeps its top bits in the visual's mask.
+unsigned long Place(unsigned long mask, std::uint8_t value) {
+  int shift = 0, bits = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  while (((mask >> (shift + bits)) & 1) != 0) ++bits;
+  return (static_cast<unsigned long>(value) >> (8 - bits)) << shift;
+}
+
+int Map(Display* display, const std::vector<std::string_view>& names) {
+  int low = 0, high = 0, perCode = 0;
+  XDisplayKeycodes(display, &low, &high);
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+  int next = high;
+  for (std::string_view name : names) {
+    const KeySym keysym = XStringToKeysym(std::string(name).c_str());
+    if (keysym == NoSymbol) {
+      std::fprintf(stderr, "no keysym %.*s\n", static_cast<int>(name.size()), name.data());
+      return 1;
+    }
+    if (XKeysymToKeycode(display, keysym) != 0) continue;
+    auto empty = [&](int code) {
+      for (int i = 0; i < perCode; ++i)
+        if (map[(code - low) * perCode + i] != NoSymbol) return false;
+      return true;
+    };
+    while (next >= low && !empty(next)) --next;
+    if (next < low) {
+      std::fputs("no spare keycode\n", stderr);
+      return 1;
+    }
+    std::vector<KeySym> row(static_cast<std::size_t>(perCode), NoSymbol);
+    row[0] = row[1 % perCode] = keysym;
+    XChangeKeyboardMapping(display, next, perCode, row.data(), 1);
+    --next;
+  }
+  XFree(map);
+  XSync(display, False);
+  return 0;
+}
+
+int Cover(Display* display, int x, int y, int width, int height, std::string_view pattern, bool direct) {
+  const int screen = DefaultScreen(display);
+  Visual* visual = DefaultVisual(display, screen);
+  int depth = DefaultDepth(display, screen);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;  // placed exactly, like a menu, with or without a WM
+  attributes.event_mask = ExposureMask;
+  unsigned long mask = CWOverrideRedirect | CWEventMask;
+  if (direct) {
+    XVisualInfo info;
+    if (XMatchVisualInfo(display, screen, 24, DirectColor, &info) == 0) {
+      std::fputs("no 24-bit DirectColor visual\n", stderr);
+      return 1;
+    }
+    visual = info.visual;
+    depth = info.depth;
+    attributes.colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocAll);
+    std::vector<XColor> reversed(static_cast<std::size_t>(visual->map_entries));
+    for (int i = 0; i < visual->map_entries; ++i) {
+      const auto v = static_cast<std::uint8_t>(i * 255 / (visual->map_entries - 1));
+      XColor& c = reversed[static_cast<std::size_t>(i)];
+      c.pixel = Place(visual->red_mask, v) | Place(visual->green_mask, v) | Place(visual->blue_mask, v);
+      c.red = c.green = c.blue = static_cast<unsigned short>((255 - v) * 257);
+      c.flags = DoRed | DoGreen | DoBlue;
+    }
+    XStoreColors(display, attributes.colormap, reversed.data(), visual->map_entries);
+    attributes.border_pixel = 0;
+    mask |= CWColormap | CWBorderPixel;
+  } else if (visual->c_class != TrueColor) {
+    std::fputs("the default visual is not TrueColor\n", stderr);
+    return 1;
+  }
+  const Window window = XCreateWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask,
+                                      &attributes);
+
+  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) * height));
+  const auto stored = [direct](std::uint8_t v) { return direct ? static_cast<std::uint8_t>(255 - v) : v; };
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const wintest::PatternRgb c = wintest::PatternAt(pattern, x + column, y + row);
+      XPutPixel(image, column, row,
+                Place(visual->red_mask, stored(c.r)) | Place(visual->green_mask, stored(c.g)) |
+                    Place(visual->blue_mask, stored(c.b)));
+    }
+  const GC gc = XCreateGC(display, window, 0, nullptr);
+  XMapRaised(display, window);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == Expose && event.xexpose.count == 0) {
+      XPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+      XFlush(display);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fputs("cannot open the display\n", stderr);
+    return 1;
+  }
+  if (args[0] == "close" && args.size() == 2) return Close(display, ParseWindow(argv[2]));
+  if (args[0] == "describe" && args.size() == 2) return Describe(display, ParseWindow(argv[2]));
+  if (args[0] == "map" && args.size() >= 2) return Map(display, {args.begin() + 1, args.end()});
+  if (args[0] == "cover" && (args.size() == 6 || (args.size() == 7 && args[6] == "direct")) &&
+      wintest::IsPattern(args[5]))
+    return Cover(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), args[5],
+                 args.size() == 7);
+  return Usage();
+}
