@@ -64,3 +64,22 @@ void BM_PutPixel(benchmark::State& state) {
 BENCHMARK(BM_PutPixel);
 
 }  // namespace
+
+namespace {
+
+// Showing one full surface in the desktop window: needs a display, skipped without.
+void BM_PresentToWindow(benchmark::State& state) {
+  std::unique_ptr<platform::Screen> screen = platform::OpenDesktopScreen("bench");
+  if (!screen) {
+    state.SkipWithError("no display");
+    return;
+  }
+  platform::Surface surface(screen->Width(), screen->Height());
+  for (std::size_t i = 0; i < surface.pixels.size(); ++i)
+    surface.pixels[i] = static_cast<std::uint8_t>(i * 7);
+  for (auto _ : state) screen->Present(surface);
+  state.counters["pixels"] = static_cast<double>(surface.pixels.size());
+}
+BENCHMARK(BM_PresentToWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
