@@ -6,8 +6,10 @@
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "tables/feltolt.h"
+#include "tables/folyo_generalas.h"
 
 void Futtatas() {
+  FolyoGeneralas(FT[0]);
   Feltolt(ForgEllipszFv, 0.1, 0.1, FT[1]);
   Feltolt(Sin_SinFv, 0.1, 0.1, FT[2]);
   Feltolt(X_YFv, 0.1, 0.1, FT[3]);

@@ -58,7 +58,7 @@ for ((run = 1; run <= runs; run++)); do
 
   window=$(xdotool search --onlyvisible --name '^Nagy' | head -n1)
   xdotool mousemove 100 100
-  # The first demonstration's table 0 leaves pixel (5, 20) black; the second draws there.
+  # Pixel (5, 20) shows cell [1, 1] of the table on show: it changes with the next one.
   image_before=$(pixel 5 20)
   start=$(now_ms)
   xdotool key x
