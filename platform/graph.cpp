@@ -148,12 +148,17 @@ void SetViewPort(Int16 x1, Int16 y1, Int16 x2, Int16 y2, bool clip) {
   ApplyViewPort({x1, y1, x2, y2}, clip);
 }
 
+// The surface holds palette indices 0..255. The one larger colour the program draws
+// is 256, the strongest edge of a north-east edge image (a river cell under land);
+// white sets it apart from 0, its opposite, which is black, as its low byte would be.
+constexpr std::uint8_t kBeyondPalette = 15;
+
 void PutPixel(Int16 x, Int16 y, Word color) {
   const int ax = state.viewport.x1 + x;
   const int ay = state.viewport.y1 + y;
   const Rect& c = state.clipRect;
   if (ax < c.x1 || ax > c.x2 || ay < c.y1 || ay > c.y2) return;
-  surface.At(ax, ay) = static_cast<std::uint8_t>(color.raw());
+  surface.At(ax, ay) = color > 255 ? kBeyondPalette : static_cast<std::uint8_t>(color.raw());
   surfaceChanged = true;
 }
 

@@ -53,7 +53,7 @@ void ClearDevice();
 // negative or reversed corner or reaching past the surface is refused (grError).
 void SetViewPort(Int16 x1, Int16 y1, Int16 x2, Int16 y2, bool clip);
 
-// A colour above 255 shows as its low byte: the surface holds 8-bit indices.
+// A colour beyond the palette (above 255) shows as white, entry 15: see PutPixel.
 void PutPixel(Int16 x, Int16 y, Word color);
 // One-pixel lines in the current colour.
 void Rectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2);

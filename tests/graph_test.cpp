@@ -155,9 +155,14 @@ TEST(GraphTest, ClearDeviceFillsTheSurfaceAndKeepsTheViewPort) {
                                                         }));
 }
 
-TEST(GraphTest, AColourAbove255ShowsAsItsLowByte) {
-  HeadlessGraph graph(2, 1);
+TEST(GraphTest, AColourBeyondThePaletteShowsAsWhite) {
+  HeadlessGraph graph(4, 1);
   HeadlessGraph::Init();
-  PutPixel(0, 0, 256 + 3);
-  EXPECT_EQ(GraphSurface().At(0, 0), 3);
+  PutPixel(0, 0, 255);
+  PutPixel(1, 0, 256);  // not black like its low byte, which is 0's colour
+  PutPixel(2, 0, 65535);
+  EXPECT_EQ(GraphSurface().At(0, 0), 255);
+  EXPECT_EQ(GraphSurface().At(1, 0), 15);
+  EXPECT_EQ(GraphSurface().At(2, 0), 15);
+  EXPECT_EQ(GraphSurface().At(3, 0), 0);
 }

@@ -2,7 +2,14 @@
 // in-memory run goes through the same four demonstrations as the real one.
 #include "program.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <tuple>
 #include <stdexcept>
 #include <thread>
 
@@ -12,20 +19,61 @@
 
 namespace wintest {
 
-const std::vector<platform::Surface>& ReferenceFrames() {
-  static const std::vector<platform::Surface> frames = [] {
-    std::vector<platform::Surface> shown;
-    platform::SetScreenOpener([&shown] {
+namespace {
+
+std::vector<platform::Surface> RenderInChild(int width, int height) {
+  std::fflush(nullptr);
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    close(ends[0]);
+    platform::SetScreenOpener([width, height, out = ends[1]] {
       auto screen = std::make_unique<platform::HeadlessScreen>(
-          640, 480, std::vector<platform::ScreenEvent>(4, platform::TextInput{U'x'}));
-      screen->onPresent = [&shown](const platform::Surface& frame) { shown.push_back(frame); };
+          width, height, std::vector<platform::ScreenEvent>(4, platform::TextInput{U'x'}));
+      screen->onPresent = [out](const platform::Surface& frame) {
+        const auto* bytes = frame.pixels.data();
+        for (std::size_t done = 0; done < frame.pixels.size();) {
+          const ssize_t n = write(out, bytes + done, frame.pixels.size() - done);
+          if (n <= 0) _exit(1);
+          done += static_cast<std::size_t>(n);
+        }
+      };
       return screen;
     });
     Futtatas();
-    platform::SetScreenOpener(nullptr);
-    return shown;
-  }();
+    _exit(0);
+  }
+  close(ends[1]);
+  std::vector<std::uint8_t> all;
+  std::vector<std::uint8_t> buffer(1 << 16);
+  for (ssize_t n; (n = read(ends[0], buffer.data(), buffer.size())) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    all.insert(all.end(), buffer.begin(), buffer.begin() + n);
+  }
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the in-memory run failed");
+  const std::size_t frameSize = static_cast<std::size_t>(width) * height;
+  std::vector<platform::Surface> frames;
+  for (std::size_t at = 0; at + frameSize <= all.size(); at += frameSize) {
+    platform::Surface frame(width, height);
+    std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(at), frameSize, frame.pixels.begin());
+    frames.push_back(std::move(frame));
+  }
   return frames;
+}
+
+}  // namespace
+
+const std::vector<platform::Surface>& ReferenceFrames(int width, int height) {
+  static std::map<std::pair<int, int>, std::vector<platform::Surface>> rendered;
+  auto found = rendered.find({width, height});
+  if (found == rendered.end()) found = rendered.emplace(std::pair{width, height}, RenderInChild(width, height)).first;
+  return found->second;
 }
 
 std::string RunOn(Xvfb& x, std::vector<std::string> argv) {
@@ -71,14 +119,16 @@ void Program::Press(const std::string& keysyms) {
 void Program::RequestClose() { RunOn(x_, {NAGYITO_XHELPER, "close", window_}); }
 
 void ProgramTest::SetUp() {
-  ASSERT_EQ(ReferenceFrames().size(), 4u) << "the in-memory run shows one frame per demonstration";
-  x_ = std::make_unique<Xvfb>("640x480x24", XvfbArgs());
+  std::tie(width_, height_) = ScreenSize();
+  ASSERT_EQ(Reference().size(), 4u) << "the in-memory run shows one frame per demonstration";
+  x_ = std::make_unique<Xvfb>(std::to_string(width_) + "x" + std::to_string(height_) + "x24", XvfbArgs());
   PrepareServer();
   program_ = std::make_unique<Program>(*x_);
 }
 
-void ProgramTest::AwaitDemonstration(int index, Rect area) {
-  const ScreenWait wait = AwaitScreen(x_->Display(), ShowsSurface(ReferenceFrames()[index], area));
+void ProgramTest::AwaitDemonstration(int index, std::optional<Rect> area) {
+  const Rect whole{0, 0, width_ - 1, height_ - 1};
+  const ScreenWait wait = AwaitScreen(x_->Display(), ShowsSurface(Reference()[index], area.value_or(whole)));
   ASSERT_TRUE(wait.ok) << "demonstration " << index + 1 << ": " << wait.why << "\n" << program_->Report();
 }
 

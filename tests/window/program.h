@@ -23,9 +23,10 @@
 
 namespace wintest {
 
-// What the same code draws in memory on a 640 x 480 surface: one frame for each of
-// the four demonstrations, as it waits for its key. Rendered once per process.
-const std::vector<platform::Surface>& ReferenceFrames();
+// What the same code draws in memory on a surface of this size: one frame for each of
+// the four demonstrations, as it waits for its key. Rendered once per size, each time
+// in a child process, since a run uses up the process's one random source.
+const std::vector<platform::Surface>& ReferenceFrames(int width = 640, int height = 480);
 
 class Program {
  public:
@@ -53,20 +54,24 @@ std::string RunOn(Xvfb& x, std::vector<std::string> argv);
 // One X server and the program on it, for each test; the reference is checked first.
 class ProgramTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ReferenceFrames(); }
   void SetUp() override;
-  // Polls the screen until it shows demonstration `index` (0..3) in `area`; a fatal
-  // failure when it does not (wrap in ASSERT_NO_FATAL_FAILURE).
-  void AwaitDemonstration(int index, Rect area = kWholeScreen);
+  // Polls the screen until it shows demonstration `index` (0..3) in `area` (the whole
+  // screen by default); a fatal failure when it does not (wrap in ASSERT_NO_FATAL_FAILURE).
+  void AwaitDemonstration(int index, std::optional<Rect> area = std::nullopt);
+  const std::vector<platform::Surface>& Reference() const { return ReferenceFrames(width_, height_); }
   // Waits for the program to end and expects exit status 0 and nothing written.
   void ExpectExitZero();
 
+  // The X screen's size, and so the program's surface.
+  virtual std::pair<int, int> ScreenSize() const { return {640, 480}; }
   virtual std::vector<std::string> XvfbArgs() const { return {}; }
   // Runs on the server before the program starts.
   virtual void PrepareServer() {}
 
   std::unique_ptr<Xvfb> x_;
   std::unique_ptr<Program> program_;
+  int width_ = 640;
+  int height_ = 480;
 };
 
 }  // namespace wintest

@@ -57,7 +57,7 @@ TEST_P(ProgramCovered, RepaintsWhatWasCovered) {
   program_->Proc().Signal(SIGSTOP);
   helper.reset();
   ASSERT_NO_FATAL_FAILURE(AwaitOnlyTheProgramsWindow());
-  EXPECT_NE(ShowsSurface(ReferenceFrames()[1], cover)(Screenshot(x_->Display())), "")
+  EXPECT_NE(ShowsSurface(Reference()[1], cover)(Screenshot(x_->Display())), "")
       << "the server restored the window by itself, so this test proves nothing";
   program_->Proc().Signal(SIGCONT);
 
@@ -80,7 +80,7 @@ TEST_F(ProgramRemapped, RepaintsWhenMappedAgain) {
   program_->Proc().Signal(SIGSTOP);
   RunOn(*x_, {"xdotool", "windowunmap", program_->Window()});
   RunOn(*x_, {"xdotool", "windowmap", program_->Window()});
-  EXPECT_NE(ShowsSurface(ReferenceFrames()[1])(Screenshot(x_->Display())), "")
+  EXPECT_NE(ShowsSurface(Reference()[1])(Screenshot(x_->Display())), "")
       << "the server restored the window by itself, so this test proves nothing";
   program_->Proc().Signal(SIGCONT);
   ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(1));
@@ -93,7 +93,7 @@ TEST_F(ProgramRemapped, RepaintsWhenMappedAgain) {
 class ProgramResized : public RepaintTest {};
 
 TEST_F(ProgramResized, ShowsTheSurfaceOneToOneFromTheTopLeft) {
-  const platform::Surface& first = ReferenceFrames()[0];
+  const platform::Surface& first = Reference()[0];
   const Rect small{0, 0, 399, 299};
   ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
 

@@ -1,15 +1,20 @@
-// The real window against the in-memory reference, pixel for pixel, and the window's
-// place and title.
+// The real window against the in-memory reference, pixel for pixel, at several screen
+// sizes, and the window's place and title.
 #include <gtest/gtest.h>
 
+#include "platform/palette.h"
+#include "tables/feltolt.h"
 #include "program.h"
 
 namespace wintest {
 namespace {
 
-class ProgramScreen : public ProgramTest {};
+class ProgramScreen : public ProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  std::pair<int, int> ScreenSize() const override { return GetParam(); }
+};
 
-TEST_F(ProgramScreen, ShowsTheReferenceInEachDemonstrationThenEnds) {
+TEST_P(ProgramScreen, ShowsTheReferenceInEachDemonstrationThenEnds) {
   for (int demonstration = 0; demonstration < 4; ++demonstration) {
     ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(demonstration));
     program_->Press("x");
@@ -17,9 +22,37 @@ TEST_F(ProgramScreen, ShowsTheReferenceInEachDemonstrationThenEnds) {
   ExpectExitZero();
 }
 
-TEST_F(ProgramScreen, WindowFillsTheScreenUnderItsTitle) {
+TEST_P(ProgramScreen, WindowFillsTheScreenUnderItsTitle) {
   // With no window manager the maximized window is the whole root, at (0, 0).
-  EXPECT_EQ(RunOn(*x_, {NAGYITO_XHELPER, "describe", program_->Window()}), "0 0 640 480\nNagyító program\n");
+  const auto [width, height] = GetParam();
+  EXPECT_EQ(RunOn(*x_, {NAGYITO_XHELPER, "describe", program_->Window()}),
+            "0 0 " + std::to_string(width) + " " + std::to_string(height) + "\nNagyító program\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ProgramScreen,
+                         ::testing::Values(std::pair{640, 480}, std::pair{1024, 768}, std::pair{640, 400}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+class ProgramLowScreen : public ProgramTest {
+ protected:
+  std::pair<int, int> ScreenSize() const override { return {640, 400}; }
+};
+
+TEST_F(ProgramLowScreen, EnlargedImagesRunPastTheirWindowsBottom) {
+  program_->Press("x");
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(1));
+  // Window 2 ends at y 199; its image area starts at (324, 19), so row 91 of the
+  // doubled bowl lands on y 200 and 201, below the window (until window 4's image
+  // covers what lies from y 216 on).
+  static FuggvenyTabla bowl;
+  Feltolt(ForgEllipszFv, 0.1, 0.1, bowl);
+  const Image shot = Screenshot(x_->Display());
+  const Rgb cell = platform::DefaultPalette()[bowl.FV[91][1]];
+  EXPECT_NE(cell, (Rgb{0, 0, 0}));
+  EXPECT_EQ(shot.At(325, 200), cell);
+  EXPECT_EQ(shot.At(326, 201), cell);
 }
 
 }  // namespace
