@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Sets up what is missing on a Debian machine, builds, and then runs the program
-# (`./dev.sh run`) or all its tests (`./dev.sh test`, warnings as errors).
+# (`./dev.sh run`) or all its tests (`./dev.sh test`, warnings as errors); `./dev.sh
+# package` builds, installs, tests and removes the Debian package; `./dev.sh windows`
+# cross-builds build-windows/nagyito.exe; `./dev.sh check [sanitize|fuzz]` runs the
+# reliability checks beyond the tests (sanitized build, fuzzing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$here/build"
-packages=(cmake g++ make libsdl2-dev libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xdotool x11-apps x11-utils libx11-dev)
+packages=(cmake g++ make libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libpng-dev)
+test_packages=(xvfb xdotool x11-apps x11-utils libxtst-dev openbox valgrind)
+check_packages=(clang libclang-rt-14-dev)
+package_packages=(dpkg-dev lintian desktop-file-utils)
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 usage() {
-  echo "usage: $0 run|test" >&2
+  echo "usage: $0 run|test|package|windows|check [sanitize|fuzz]" >&2
   exit 2
 }
 
@@ -31,17 +37,76 @@ configure_and_build() {
   cmake --build "$build" -j "$(nproc)"
 }
 
+# The unit and window tests of a build with address and undefined-behaviour
+# sanitizers. A report ends its process with status 86. Address and leak reports
+# also go to files, so that one from a process whose end no test looks at still
+# fails the check (GCC's UBSan writes only to standard error).
+check_sanitize() {
+  local tree="$build/sanitize"
+  local reports="$tree/reports"
+  # Tests are listed when ctest runs, under the options below, not while building.
+  cmake -S "$here" -B "$tree" -DNAGYITO_WERROR=ON -DNAGYITO_SANITIZE=ON -DNAGYITO_BENCHMARKS=OFF \
+    -DNAGYITO_WINDOWS=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+  cmake --build "$tree" -j "$(nproc)"
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  local status=0
+  ASAN_OPTIONS="halt_on_error=1:exitcode=86:detect_leaks=1:log_path=$reports/report" \
+    UBSAN_OPTIONS="halt_on_error=1:exitcode=86:print_stacktrace=1" \
+    LSAN_OPTIONS="suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0" \
+    ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" -L '^(unit|window)$' || status=$?
+  if compgen -G "$reports/report*" >/dev/null; then
+    echo "Sanitizer reports:" >&2
+    cat "$reports"/report* >&2
+    status=1
+  fi
+  return "$status"
+}
+
+# The terminal key decoder under libFuzzer for a minute, from the committed corpus.
+check_fuzz() {
+  local tree="$build/fuzz"
+  cmake -S "$here" -B "$tree" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNAGYITO_WERROR=ON \
+    -DNAGYITO_FUZZ=ON -DNAGYITO_BENCHMARKS=OFF -DNAGYITO_WINDOWS=OFF >/dev/null
+  cmake --build "$tree" --target nagyito_fuzz_terminal_keys -j "$(nproc)"
+  ctest --test-dir "$tree" --output-on-failure -L '^fuzz$'
+}
+
 case "${1:-}" in
   run)
     install_missing "${packages[@]}"
-    configure_and_build -DNAGYITO_WERROR=OFF
+    configure_and_build -DNAGYITO_WERROR=OFF -DNAGYITO_WINDOWS=OFF
     exec "$build/nagyito"
     ;;
   test)
-    install_missing "${packages[@]}" "${test_packages[@]}"
-    configure_and_build -DNAGYITO_WERROR=ON
+    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    configure_and_build -DNAGYITO_WERROR=ON -DNAGYITO_WINDOWS=ON
     cd "$build"
     exec ctest --output-on-failure -j "$(nproc)"
+    ;;
+  package)
+    install_missing "${packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+    configure_and_build -DNAGYITO_WERROR=ON
+    exec "$here/tools/package_test.sh" "$build"
+    ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    cmake -S "$here" -B "$here/build-windows" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+      -DNAGYITO_WERROR=ON >/dev/null
+    cmake --build "$here/build-windows" -j "$(nproc)"
+    echo "$here/build-windows/nagyito.exe"
+    ;;
+  check)
+    install_missing "${packages[@]}" "${test_packages[@]}" "${check_packages[@]}"
+    case "${2:-all}" in
+      sanitize) check_sanitize ;;
+      fuzz) check_fuzz ;;
+      all)
+        check_sanitize
+        check_fuzz
+        ;;
+      *) usage ;;
+    esac
     ;;
   *) usage ;;
 esac

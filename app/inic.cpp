@@ -8,7 +8,7 @@
 using namespace platform;
 
 // Handed to InitGraph, which records it; where driver files would be looked for.
-constexpr std::string_view Hol_A_BGI = "C:\\BP\\BGI";
+constexpr std::string_view Hol_A_BGI = "C:\\GRAFIKA";
 
 Tomb<FuggvenyTabla, 0, 3> FT;
 Tomb<Ablak, 1, 7> A;

@@ -1,43 +1,135 @@
-// What one demonstration costs to draw into the surface, without any window.
+// What drawing costs in the in-memory surface, without any window, each beside a
+// floor: the same bytes stored at the same places by plain loops.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/globalisok.h"
 #include "app/inic.h"
+#include "bench/demonstration.h"
+#include "bench/store_trace.h"
+#include "panels/elkiemeles.h"
+#include "panels/kicsinyites.h"
 #include "panels/kirajzol.h"
+#include "panels/nagyitas.h"
 #include "platform/graph.h"
-#include "platform/screen_headless.h"
 #include "tables/feltolt.h"
 
 namespace {
 
-void OpenHeadless(int width, int height) {
-  platform::SetScreenOpener(
-      [width, height] { return std::make_unique<platform::HeadlessScreen>(width, height); });
-}
+struct Size {
+  int width, height;
+  std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+constexpr Size kSizes[] = {{640, 480}, {1920, 1080}};
 
-void BM_Layout(benchmark::State& state) {
-  OpenHeadless(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+struct Table {
+  const char* name;
+  FuggvenyTabla (*make)();
+};
+const Table kTables[] = {{"river", &bench::RiverMap}, {"sine", &bench::SampledTable}};
+
+void Draw(benchmark::State& state, Size size, const std::function<void()>& setUp,
+          const std::function<void()>& draw) {
+  bench::OpenHeadless(size.width, size.height);
+  setUp();
   for (auto _ : state) {
-    Inic();
+    draw();
     benchmark::DoNotOptimize(platform::GraphSurface().pixels.data());
+    benchmark::ClobberMemory();
   }
   platform::CloseGraph();
 }
-BENCHMARK(BM_Layout)->Args({640, 480})->Args({1920, 1080});
 
-void BM_Demonstration(benchmark::State& state) {
-  OpenHeadless(640, 480);
-  Feltolt(Sin_SinFv, 0.1, 0.1, FT[2]);
-  for (auto _ : state) {
-    Inic();
-    Kirajzol(A[1], FT[2]);
-    benchmark::DoNotOptimize(platform::GraphSurface().pixels.data());
-  }
+// Records what `draw` stores after `setUp`, checks that the replay leaves the same
+// picture, and then times the replay alone.
+void Floor(benchmark::State& state, Size size, const std::function<void()>& setUp,
+           const std::function<void()>& draw) {
+  bench::OpenHeadless(size.width, size.height);
+  setUp();
+  std::vector<std::uint8_t> replayed = platform::GraphSurface().pixels;  // empty before InitGraph
+  const bench::StoreTrace trace = bench::StoreTrace::Record(draw);
+  std::vector<std::uint8_t> pixels = platform::GraphSurface().pixels;
   platform::CloseGraph();
+  replayed.resize(pixels.size());
+  trace.Replay(replayed.data());
+  if (replayed != pixels) {
+    state.SkipWithError("the replay leaves another picture than the drawing");
+    return;
+  }
+  for (auto _ : state) {
+    trace.Replay(pixels.data());
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(std::to_string(trace.Stores()) + " stores, " + std::to_string(trace.SinglePixels()) +
+                 " of them single pixels");
 }
-BENCHMARK(BM_Demonstration);
+
+// Both of them, under `name` and `name/floor`.
+void WithFloor(const std::string& name, Size size, std::function<void()> setUp, std::function<void()> draw,
+               benchmark::TimeUnit unit) {
+  benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { Draw(s, size, setUp, draw); })
+      ->Unit(unit);
+  benchmark::RegisterBenchmark((name + "/floor").c_str(), [=](benchmark::State& s) {
+    Floor(s, size, setUp, draw);
+  })->Unit(unit);
+}
+
+// The whole demonstration of each table at each size: Inic's layout and the seven
+// panels. The tables are made once, outside the timing.
+const bool kDemonstrations = [] {
+  for (const Table& table : kTables)
+    for (const Size& size : kSizes) {
+      auto made = std::make_shared<FuggvenyTabla>();
+      WithFloor("Demonstration/" + std::string(table.name) + "/" + size.Name(), size,
+                [made, make = table.make] { *made = make(); },
+                [made] { bench::DrawDemonstration(*made); }, benchmark::kMicrosecond);
+    }
+  return true;
+}();
+
+// Each step of the sampled table's demonstration at 640x480 alone, to tell where the
+// time goes; the layout is drawn beforehand, outside the timing.
+const bool kSteps = [] {
+  auto table = std::make_shared<FuggvenyTabla>();
+  auto layout = [table] {
+    *table = bench::SampledTable();
+    Inic();
+  };
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"Inic", [] { Inic(); }},
+      {"Kirajzol", [table] { Kirajzol(A[1], *table); }},
+      {"NagyitDuplazva", [table] { NagyitDuplazva(A[2], *table); }},
+      {"NagyitAtlagolva", [table] { NagyitAtlagolva(A[3], *table); }},
+      {"KicsinyitElhagyva", [table] { KicsinyitElhagyva(A[4], *table); }},
+      {"KicsinyitAtlagolva", [table] { KicsinyitAtlagolva(A[5], *table); }},
+      {"Elkiemeles/Eszak", [table] { Elkiemeles(A[6], *table, Eszak); }},
+      {"Elkiemeles/EszakKelet", [table] { Elkiemeles(A[7], *table, EszakKelet); }},
+  };
+  for (const auto& [name, step] : steps)
+    WithFloor(std::string("Step/") + name, {640, 480}, layout, step, benchmark::kMicrosecond);
+  return true;
+}();
+
+// One PutPixel at a time in a viewport without clipping, beside plain stores.
+void PutPixels() {
+  for (int x = 1; x <= 100; ++x)
+    for (int y = 1; y <= 100; ++y) platform::PutPixel(x, y, (x + y) & 0xFF);
+}
+const bool kPutPixel = [] {
+  WithFloor("PutPixel", {640, 480}, [] {
+    std::int16_t driver = platform::Detect, mode = 0;
+    platform::InitGraph(driver, mode, "");
+    platform::SetViewPort(2, 19, 311, 237, platform::ClipOff);
+  }, PutPixels, benchmark::kMicrosecond);
+  return true;
+}();
 
 void BM_Feltolt(benchmark::State& state) {
   static FuggvenyTabla table;
@@ -46,40 +138,6 @@ void BM_Feltolt(benchmark::State& state) {
     benchmark::DoNotOptimize(&table);
   }
 }
-BENCHMARK(BM_Feltolt);
-
-void BM_PutPixel(benchmark::State& state) {
-  OpenHeadless(640, 480);
-  std::int16_t driver = platform::Detect, mode = 0;
-  platform::InitGraph(driver, mode, "");
-  platform::SetViewPort(2, 19, 311, 237, platform::ClipOff);
-  for (auto _ : state) {
-    for (int x = 1; x <= 100; ++x)
-      for (int y = 1; y <= 100; ++y) platform::PutPixel(x, y, (x + y) & 0xFF);
-    benchmark::DoNotOptimize(platform::GraphSurface().pixels.data());
-  }
-  state.SetItemsProcessed(state.iterations() * 100 * 100);
-  platform::CloseGraph();
-}
-BENCHMARK(BM_PutPixel);
-
-}  // namespace
-
-namespace {
-
-// Showing one full surface in the desktop window: needs a display, skipped without.
-void BM_PresentToWindow(benchmark::State& state) {
-  std::unique_ptr<platform::Screen> screen = platform::OpenDesktopScreen("bench");
-  if (!screen) {
-    state.SkipWithError("no display");
-    return;
-  }
-  platform::Surface surface(screen->Width(), screen->Height());
-  for (std::size_t i = 0; i < surface.pixels.size(); ++i)
-    surface.pixels[i] = static_cast<std::uint8_t>(i * 7);
-  for (auto _ : state) screen->Present(surface);
-  state.counters["pixels"] = static_cast<double>(surface.pixels.size());
-}
-BENCHMARK(BM_PresentToWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Feltolt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

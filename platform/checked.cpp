@@ -18,7 +18,7 @@ void RangeError() {
   Halt(201);
 }
 
-std::int64_t Round(double value) {
+std::int64_t RoundWide(double value) {
   // nearbyint rounds ties to even under the default rounding mode.
   const double nearest = std::nearbyint(value);
   constexpr double kLimit = 9223372036854775808.0;  // 2^63

@@ -1,8 +1,10 @@
 // One surface, one drawing state, one optional screen. The viewport's clip rectangle
-// is worked out in SetViewPort so that PutPixel is a compare and a store.
+// is worked out in SetViewPort, and PutPixel's inline path from it, so that a pixel
+// costs two compares and a store.
 #include "platform/graph.h"
 
 #include <algorithm>
+#include <bit>
 #include <mutex>
 #include <string>
 
@@ -34,11 +36,33 @@ bool surfaceChanged = false;
 std::string windowTitle;
 std::string driverPath;  // recorded, as InitGraph's callers expect; nothing reads it
 ScreenOpener opener;
+StoreObserver observer;
 
 std::unique_ptr<Screen> screen;
 std::mutex screenMutex;  // guards `screen` against WakeGraphScreen from other threads
 
 Rect SurfaceRect() { return {0, 0, surface.width - 1, surface.height - 1}; }
+
+// The inline path stays shut while a store has more to do than land: the first store
+// after a present marks the surface changed (so marking costs nothing per pixel), and
+// an observer hears of every store.
+void UpdatePixelPath() {
+  const Rect& c = state.clipRect;
+  const bool open = surfaceChanged && !observer && c.x1 <= c.x2 && c.y1 <= c.y2;
+  detail::PixelPath& path = detail::pixelPath;
+  path.clipOrigin = open ? &surface.At(c.x1, c.y1) : nullptr;
+  path.stride = surface.width;
+  path.dx = state.viewport.x1 - c.x1;
+  path.dy = state.viewport.y1 - c.y1;
+  path.width = open ? static_cast<std::uint32_t>(c.x2 - c.x1 + 1) : 0;
+  path.height = open ? static_cast<std::uint32_t>(c.y2 - c.y1 + 1) : 0;
+}
+
+void MarkChanged() {
+  if (surfaceChanged) return;
+  surfaceChanged = true;
+  UpdatePixelPath();
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
   return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
@@ -49,6 +73,7 @@ void ApplyViewPort(const Rect& viewport, bool clip) {
   state.clip = clip;
   state.textRect = Intersect(viewport, SurfaceRect());
   state.clipRect = clip ? state.textRect : SurfaceRect();
+  UpdatePixelPath();
 }
 
 void ResetDrawingState() {
@@ -65,7 +90,8 @@ void HorizontalRun(int y, int xa, int xb) {
   xb = std::min(xb, c.x2);
   if (xa > xb) return;
   std::fill_n(&surface.At(xa, y), xb - xa + 1, state.color);
-  surfaceChanged = true;
+  if (observer) observer(&surface.At(xa, y) - surface.pixels.data(), xb - xa + 1, 1, state.color);
+  MarkChanged();
 }
 
 void VerticalRun(int x, int ya, int yb) {
@@ -74,8 +100,20 @@ void VerticalRun(int x, int ya, int yb) {
   if (x < c.x1 || x > c.x2) return;
   ya = std::max(ya, c.y1);
   yb = std::min(yb, c.y2);
-  for (int y = ya; y <= yb; ++y) surface.At(x, y) = state.color;
-  if (ya <= yb) surfaceChanged = true;
+  if (ya > yb) return;
+  // Locals: a store through a byte pointer could otherwise change the surface's fields.
+  std::uint8_t* at = &surface.At(x, ya);
+  const std::ptrdiff_t stride = surface.width;
+  const std::uint8_t color = state.color;
+  for (int y = ya; y <= yb; ++y, at += stride) *at = color;
+  if (observer) observer(&surface.At(x, ya) - surface.pixels.data(), yb - ya + 1, surface.width, color);
+  MarkChanged();
+}
+
+void FillSurface() {
+  std::fill(surface.pixels.begin(), surface.pixels.end(), state.bkColor);
+  if (observer) observer(0, surface.pixels.size(), 1, state.bkColor);
+  MarkChanged();
 }
 
 std::unique_ptr<Screen> OpenScreen() {
@@ -106,8 +144,7 @@ void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_v
   }
   graphMode = 0;
   ResetDrawingState();
-  std::fill(surface.pixels.begin(), surface.pixels.end(), state.bkColor);
-  surfaceChanged = true;
+  FillSurface();
   lastResult = grOk;
 }
 
@@ -135,10 +172,7 @@ Int16 GetMaxY() { return surface.height - 1; }
 void SetBkColor(Word color) { state.bkColor = static_cast<std::uint8_t>(color.raw()); }
 void SetColor(Word color) { state.color = static_cast<std::uint8_t>(color.raw()); }
 
-void ClearDevice() {
-  std::fill(surface.pixels.begin(), surface.pixels.end(), state.bkColor);
-  surfaceChanged = true;
-}
+void ClearDevice() { FillSurface(); }
 
 void SetViewPort(Int16 x1, Int16 y1, Int16 x2, Int16 y2, bool clip) {
   if (x1 < 0 || y1 < 0 || x1 > x2 || y1 > y2 || x2 >= surface.width || y2 >= surface.height) {
@@ -148,18 +182,18 @@ void SetViewPort(Int16 x1, Int16 y1, Int16 x2, Int16 y2, bool clip) {
   ApplyViewPort({x1, y1, x2, y2}, clip);
 }
 
-// The surface holds palette indices 0..255. The one larger colour the program draws
-// is 256, the strongest edge of a north-east edge image (a river cell under land);
-// white sets it apart from 0, its opposite, which is black, as its low byte would be.
-constexpr std::uint8_t kBeyondPalette = 15;
+detail::PixelPath detail::pixelPath;
 
-void PutPixel(Int16 x, Int16 y, Word color) {
+// What PutPixel does when its inline path is shut or the pixel is outside it.
+void detail::PutPixelSlow(Int16 x, Int16 y, Word color) {
   const int ax = state.viewport.x1 + x;
   const int ay = state.viewport.y1 + y;
   const Rect& c = state.clipRect;
   if (ax < c.x1 || ax > c.x2 || ay < c.y1 || ay > c.y2) return;
-  surface.At(ax, ay) = color > 255 ? kBeyondPalette : static_cast<std::uint8_t>(color.raw());
-  surfaceChanged = true;
+  std::uint8_t& pixel = surface.At(ax, ay);
+  pixel = PixelColor(color);
+  if (observer) observer(&pixel - surface.pixels.data(), 1, 1, pixel);
+  MarkChanged();
 }
 
 void Rectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {
@@ -194,23 +228,34 @@ void OutTextXY(Int16 x, Int16 y, std::string_view text) {
   if (state.vertJustify == CenterText) top -= kGlyphSize / 2;
   if (state.vertJustify == BottomText) top -= kGlyphSize;
 
-  const Rect& cut = state.textRect;
+  const Rect cut = state.textRect;
+  const std::uint8_t color = state.color;
+  std::uint8_t* const pixels = surface.pixels.data();
+  const std::ptrdiff_t stride = surface.width;
+  bool stored = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Glyph& glyph = kFont8x8[static_cast<unsigned char>(text[i])];
     const int gx = left + static_cast<int>(i) * kGlyphSize;
     if (gx > cut.x2) break;
     if (gx + kGlyphSize <= cut.x1) continue;
+    // The glyph's columns inside the cut, as a mask over a row's bits (column 0 is 0x80).
+    const int firstCol = std::max(0, cut.x1 - gx);
+    const int lastCol = std::min(kGlyphSize - 1, cut.x2 - gx);
+    const unsigned inside = (0xFFu >> firstCol) & (0xFFu << (kGlyphSize - 1 - lastCol));
     for (int row = 0; row < kGlyphSize; ++row) {
       const int py = top + row;
       if (py < cut.y1 || py > cut.y2) continue;
-      for (int col = 0; col < kGlyphSize; ++col) {
-        const int px = gx + col;
-        if ((glyph[row] & (0x80 >> col)) == 0 || px < cut.x1 || px > cut.x2) continue;
-        surface.At(px, py) = state.color;
-        surfaceChanged = true;
+      for (unsigned bits = glyph[row] & inside; bits != 0;) {
+        const int col = std::countl_zero(static_cast<std::uint8_t>(bits));
+        bits &= ~(0x80u >> col);
+        const std::ptrdiff_t at = py * stride + gx + col;
+        pixels[at] = color;
+        if (observer) observer(static_cast<std::size_t>(at), 1, 1, color);
+        stored = true;
       }
     }
   }
+  if (stored) MarkChanged();
 }
 
 void SetWindowTitle(std::string_view title) { windowTitle = title; }
@@ -223,6 +268,12 @@ void PresentSurface(bool force) {
   if (!screen || !(surfaceChanged || force)) return;
   screen->Present(surface);
   surfaceChanged = false;
+  UpdatePixelPath();
+}
+
+void ObserveStores(StoreObserver newObserver) {
+  observer = std::move(newObserver);
+  UpdatePixelPath();
 }
 
 void WakeGraphScreen() {

@@ -3,6 +3,7 @@
 // right, y down; rectangles and viewports include both corners.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,7 +54,7 @@ void ClearDevice();
 // negative or reversed corner or reaching past the surface is refused (grError).
 void SetViewPort(Int16 x1, Int16 y1, Int16 x2, Int16 y2, bool clip);
 
-// A colour beyond the palette (above 255) shows as white, entry 15: see PutPixel.
+// A colour beyond the palette (above 255) shows as white, entry 15. Inline, below.
 void PutPixel(Int16 x, Int16 y, Word color);
 // One-pixel lines in the current colour.
 void Rectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2);
@@ -80,5 +81,50 @@ Screen* GraphScreen();
 void PresentSurface(bool force = false);
 // Wakes a screen waiting for events; callable from any thread, also with no screen.
 void WakeGraphScreen();
+
+// While set, called with every store into the surface, in order: `count` pixels of
+// `color` from `offset` (y * width + x) on, `step` apart. For benchmarks and tools
+// that record where drawing lands; drawing is slower meanwhile.
+using StoreObserver =
+    std::function<void(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color)>;
+void ObserveStores(StoreObserver observer);
+
+// --- PutPixel's own path, inline since the panels call it for every pixel. ---
+namespace detail {
+
+// The surface holds palette indices 0..255. The one larger colour the program draws
+// is 256, the strongest edge of a north-east edge image (a river cell under land);
+// white sets it apart from 0, its opposite, which is black, as its low byte would be.
+constexpr std::uint8_t kBeyondPalette = 15;
+constexpr std::uint8_t PixelColor(Word color) {
+  return color > 255 ? kBeyondPalette : static_cast<std::uint8_t>(color.raw());
+}
+
+// The clip rectangle as its top-left pixel and its size, with the viewport's origin
+// relative to it, all worked out when they change: a pixel lands when both offsets,
+// as unsigned numbers, are below the size. The size is 0 while stores must take the
+// slow path, which sees to what else a store has to do (graph.cpp says what).
+struct PixelPath {
+  std::uint8_t* clipOrigin = nullptr;
+  std::ptrdiff_t stride = 0;
+  std::int32_t dx = 0;
+  std::int32_t dy = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+extern PixelPath pixelPath;
+void PutPixelSlow(Int16 x, Int16 y, Word color);
+
+}  // namespace detail
+
+inline void PutPixel(Int16 x, Int16 y, Word color) {
+  const detail::PixelPath& p = detail::pixelPath;
+  const auto ux = static_cast<std::uint32_t>(x + p.dx);
+  const auto uy = static_cast<std::uint32_t>(y + p.dy);
+  if (ux < p.width && uy < p.height) [[likely]]
+    p.clipOrigin[static_cast<std::ptrdiff_t>(uy) * p.stride + ux] = detail::PixelColor(color);
+  else
+    detail::PutPixelSlow(x, y, color);
+}
 
 }  // namespace platform

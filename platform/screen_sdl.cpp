@@ -2,16 +2,23 @@
 // The surface reaches the window as one 8-bit blit into SDL's window surface, with
 // framebuffer acceleration off so that no GPU stack is brought up for it.
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/graph.h"
+#include "platform/halt.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/screen_sdl_events.h"
+
+// Last: its macros (None, Status, Bool) would clash with names in the headers above.
+#include <X11/Xlib.h>
 
 namespace platform {
 namespace {
@@ -111,6 +118,23 @@ class SdlScreen final : public Screen {
   std::deque<ScreenEvent> pending_;
 };
 
+// The X server went away: one line and status 1, as with no screen at all. Xlib's own
+// handler prints its own lines and calls exit(), whose destructors would call into the
+// dead connection again; Halt puts the terminal back. The window is not closed: it
+// went with the server, and its lock may be held by this very thread (waking the
+// event wait from the terminal reader writes to the server too). A second thread to
+// get here waits for the first to end the process.
+std::atomic<bool> displayLost{false};
+
+int OnDisplayLost(Display*) {
+  if (displayLost.exchange(true))
+    for (;;) pause();
+  static constexpr char kLine[] = "nagyito: lost the connection to the display\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  RemoveRelease(&CloseGraph);
+  Halt(1);
+}
+
 // SDL falls back on drivers that show nothing (offscreen, dummy) when there is no
 // display; for this program that is no graphics screen at all.
 bool StartVideo() {
@@ -152,6 +176,8 @@ std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
     SDL_Quit();
     return nullptr;
   }
+  // Process-wide, and set after SDL's own set-up so that nothing replaces it.
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") XSetIOErrorHandler(OnDisplayLost);
   // Let a window manager's maximizing arrive before the client area is measured.
   SDL_PumpEvents();
   return std::make_unique<SdlScreen>(window, wakeEvent);

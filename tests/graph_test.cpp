@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "headless_graph.h"
+#include "platform/crt.h"
 
 using namespace platform;
 using Rows = std::vector<std::string>;
@@ -165,4 +168,108 @@ TEST(GraphTest, AColourBeyondThePaletteShowsAsWhite) {
   EXPECT_EQ(GraphSurface().At(1, 0), 15);
   EXPECT_EQ(GraphSurface().At(2, 0), 15);
   EXPECT_EQ(GraphSurface().At(3, 0), 0);
+}
+
+TEST(GraphTest, PutPixelLandsOnEveryEdgeOfAClippedViewportAndNowhereBeyond) {
+  HeadlessGraph graph(10, 8);
+  HeadlessGraph::Init();
+  SetViewPort(3, 2, 6, 5, ClipOn);
+  for (int y = -2; y <= 5; ++y)
+    for (int x = -2; x <= 5; ++x) PutPixel(x, y, 1);
+  EXPECT_EQ(HeadlessGraph::Picture(0, 0, 9, 7, kLegend), (Rows{
+                                                           "..........",
+                                                           "..........",
+                                                           "...aaaa...",
+                                                           "...aaaa...",
+                                                           "...aaaa...",
+                                                           "...aaaa...",
+                                                           "..........",
+                                                           "..........",
+                                                       }));
+}
+
+TEST(GraphTest, APixelDrawnAfterAPresentIsShownAtTheNextWaitAndAClippedOneIsNot) {
+  HeadlessGraph graph(4, 3, {TextInput{U'a'}, TextInput{U'b'}, TextInput{U'c'}});
+  HeadlessGraph::Init();
+  PresentSurface();
+  ASSERT_EQ(graph.frames.size(), 1u);
+  PutPixel(1, 0, 2);  // the first store since the surface was shown
+  PutPixel(2, 0, 3);
+  ReadKey();
+  ASSERT_EQ(graph.frames.size(), 2u);
+  EXPECT_EQ(graph.frames[1].At(1, 0), 2);
+  EXPECT_EQ(graph.frames[1].At(2, 0), 3);
+  SetViewPort(0, 0, 0, 0, ClipOn);
+  PutPixel(1, 0, 4);  // clipped: the surface stays as it was shown
+  ReadKey();
+  EXPECT_EQ(graph.frames.size(), 2u);
+  PutPixel(0, 0, 4);
+  ReadKey();
+  ASSERT_EQ(graph.frames.size(), 3u);
+  EXPECT_EQ(graph.frames[2].At(0, 0), 4);
+  EXPECT_EQ(graph.frames[2].At(1, 0), 2);
+}
+
+TEST(GraphTest, DrawingOnAClosedGraphTouchesNothing) {
+  // Meant for the sanitizer build too: a stale pointer to the old surface would show there.
+  HeadlessGraph graph(4, 3);
+  HeadlessGraph::Init();
+  CloseGraph();
+  PutPixel(0, 0, 1);
+  Rectangle(0, 0, 2, 2);
+  OutTextXY(0, 0, "\xDB");
+  EXPECT_TRUE(GraphSurface().pixels.empty());
+  HeadlessGraph::Init();
+  EXPECT_EQ(GraphSurface().At(0, 0), 0);
+}
+
+TEST(GraphTest, AnObserverHearsOfEveryStoreInOrderWhileItIsSet) {
+  HeadlessGraph graph(5, 4);
+  HeadlessGraph::Init();
+  struct Store {
+    std::size_t offset, count, step;
+    int color;
+    bool operator==(const Store&) const = default;
+  };
+  std::vector<Store> heard;
+  SetViewPort(1, 1, 4, 3, ClipOff);
+  ObserveStores([&heard](std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
+    heard.push_back({offset, count, step, color});
+  });
+  PutPixel(0, 0, 3);  // offset 1 * 5 + 1
+  PutPixel(4, 0, 3);  // off the surface: nothing stored
+  PutPixel(1, 0, 256);
+  SetColor(2);
+  Rectangle(0, 1, 1, 2);  // (1, 2)-(2, 3)
+  SetBkColor(1);
+  ClearDevice();
+  ObserveStores(nullptr);
+  PutPixel(0, 0, 4);
+  EXPECT_EQ(heard, (std::vector<Store>{{6, 1, 1, 3},
+                                       {7, 1, 1, 15},
+                                       {11, 2, 1, 2},
+                                       {16, 2, 1, 2},
+                                       {11, 2, 5, 2},
+                                       {12, 2, 5, 2},
+                                       {0, 20, 1, 1}}));
+  EXPECT_EQ(GraphSurface().At(1, 1), 4);  // drawing goes on after the observer has gone
+  EXPECT_EQ(GraphSurface().At(0, 0), 1);
+}
+
+TEST(GraphTest, TextIsCutAtTheViewportsLeftEdgeToo) {
+  HeadlessGraph graph(10, 10);
+  HeadlessGraph::Init();
+  SetViewPort(3, 2, 9, 7, ClipOff);
+  SetColor(1);
+  OutTextXY(-2, 0, "T");  // the glyph starts at x 1; its first two columns are cut
+  EXPECT_EQ(HeadlessGraph::Picture(0, 1, 9, 8, kLegend), (Rows{
+                                                           "..........",
+                                                           "...aaaa...",
+                                                           "...aa.a...",
+                                                           "...aa.....",
+                                                           "...aa.....",
+                                                           "...aa.....",
+                                                           "...aa.....",
+                                                           "..........",
+                                                       }));
 }

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "app/futtatas.h"
 #include "platform/graph.h"
@@ -84,10 +85,10 @@ std::string RunOn(Xvfb& x, std::vector<std::string> argv) {
   return r.out;
 }
 
-Program::Program(Xvfb& x) : x_(x) {
+Program::Program(Xvfb& x, std::string program) : x_(x) {
   // No WAYLAND_DISPLAY or SDL_VIDEODRIVER: the program is to find the X server.
   process_ = std::make_unique<Process>(
-      ProcessOptions{{NAGYITO_PROGRAM}, {x.EnvDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
+      ProcessOptions{{std::move(program)}, {x.EnvDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
   const auto deadline = Clock::now() + kPatience;
   for (;;) {
     const RunResult found = RunToEnd({{"xdotool", "search", "--onlyvisible", "--name", "^Nagy"}, {x.EnvDisplay()}});
@@ -123,7 +124,7 @@ void ProgramTest::SetUp() {
   ASSERT_EQ(Reference().size(), 4u) << "the in-memory run shows one frame per demonstration";
   x_ = std::make_unique<Xvfb>(std::to_string(width_) + "x" + std::to_string(height_) + "x24", XvfbArgs());
   PrepareServer();
-  program_ = std::make_unique<Program>(*x_);
+  program_ = std::make_unique<Program>(*x_, ProgramPath());
 }
 
 void ProgramTest::AwaitDemonstration(int index, std::optional<Rect> area) {

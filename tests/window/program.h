@@ -30,8 +30,9 @@ const std::vector<platform::Surface>& ReferenceFrames(int width = 640, int heigh
 
 class Program {
  public:
-  // Starts the program on `x` and waits until its window is mapped; throws if not.
-  explicit Program(Xvfb& x);
+  // Starts `program` (the build's by default) on `x` and waits until its window is
+  // mapped; throws if not.
+  explicit Program(Xvfb& x, std::string program = NAGYITO_PROGRAM);
 
   const std::string& Window() const { return window_; }
   Process& Proc() { return *process_; }
@@ -67,6 +68,8 @@ class ProgramTest : public ::testing::Test {
   virtual std::vector<std::string> XvfbArgs() const { return {}; }
   // Runs on the server before the program starts.
   virtual void PrepareServer() {}
+  // The executable to start.
+  virtual std::string ProgramPath() const { return NAGYITO_PROGRAM; }
 
   std::unique_ptr<Xvfb> x_;
   std::unique_ptr<Program> program_;

@@ -4,6 +4,9 @@
 //   describe WINDOW              print "x y width height" on the root, then _NET_WM_NAME
 //   map KEYSYM...                give each keysym the keyboard lacks a spare keycode, so
 //                                that xdotool need not remap keys while typing it
+//   maximize WINDOW on|off       ask the window manager to maximize WINDOW or undo it;
+//                                it ignores resizing a maximized window
+//   await-wm                     wait until a window manager reparents and maps windows
 //   cover X Y W H PATTERN [direct]
 //                                hold a window painted with PATTERN there until killed;
 //                                "direct": in a DirectColor visual whose colormap
@@ -11,7 +14,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +29,7 @@ namespace {
 
 int Usage() {
   std::fputs("usage: nagyito_xhelper close WINDOW | describe WINDOW | map KEYSYM...\n"
+             "       nagyito_xhelper maximize WINDOW on|off | await-wm\n"
              "       nagyito_xhelper cover X Y W H full|primaries [direct]\n",
              stderr);
   return 2;
@@ -56,6 +62,52 @@ int Close(Display* display, Window window) {
   XSendEvent(display, window, False, NoEventMask, &event);
   XSync(display, False);
   return 0;
+}
+
+int Maximize(Display* display, Window window, bool on) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // asked for by an application
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XSync(display, False);
+  return 0;
+}
+
+// A window manager that has only just started may drop a request to map a window
+// (seen with openbox), which leaves SDL waiting forever for its window to appear. So
+// probe windows are mapped until one comes back framed by it.
+int AwaitWindowManager(Display* display) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  constexpr auto kPerProbe = std::chrono::milliseconds(500);
+  constexpr useconds_t kPoll = 5000;
+  while (Clock::now() < deadline) {
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    XMapWindow(display, probe);
+    XFlush(display);
+    bool reparented = false, mapped = false;
+    for (const auto giveUp = Clock::now() + kPerProbe; !(mapped && reparented) && Clock::now() < giveUp;) {
+      XEvent event;
+      while (XCheckWindowEvent(display, probe, StructureNotifyMask, &event)) {
+        reparented = reparented || event.type == ReparentNotify;
+        mapped = mapped || event.type == MapNotify;
+      }
+      usleep(kPoll);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    if (mapped && reparented) return 0;
+  }
+  std::fputs("no window manager frames and maps windows\n", stderr);
+  return 1;
 }
 
 int Describe(Display* display, Window window) {
@@ -98,6 +150,7 @@ int Map(Display* display, const std::vector<std::string_view>& names) {
     const KeySym keysym = XStringToKeysym(std::string(name).c_str());
     if (keysym == NoSymbol) {
       std::fprintf(stderr, "no keysym %.*s\n", static_cast<int>(name.size()), name.data());
+      XFree(map);
       return 1;
     }
     if (XKeysymToKeycode(display, keysym) != 0) continue;
@@ -109,6 +162,7 @@ int Map(Display* display, const std::vector<std::string_view>& names) {
     while (next >= low && !empty(next)) --next;
     if (next < low) {
       std::fputs("no spare keycode\n", stderr);
+      XFree(map);
       return 1;
     }
     std::vector<KeySym> row(static_cast<std::size_t>(perCode), NoSymbol);
@@ -180,6 +234,20 @@ int Cover(Display* display, int x, int y, int width, int height, std::string_vie
   }
 }
 
+int Run(Display* display, const std::vector<std::string_view>& args, char** argv) {
+  if (args[0] == "close" && args.size() == 2) return Close(display, ParseWindow(argv[2]));
+  if (args[0] == "describe" && args.size() == 2) return Describe(display, ParseWindow(argv[2]));
+  if (args[0] == "map" && args.size() >= 2) return Map(display, {args.begin() + 1, args.end()});
+  if (args[0] == "await-wm" && args.size() == 1) return AwaitWindowManager(display);
+  if (args[0] == "maximize" && args.size() == 3 && (args[2] == "on" || args[2] == "off"))
+    return Maximize(display, ParseWindow(argv[2]), args[2] == "on");
+  if (args[0] == "cover" && (args.size() == 6 || (args.size() == 7 && args[6] == "direct")) &&
+      wintest::IsPattern(args[5]))
+    return Cover(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), args[5],
+                 args.size() == 7);
+  return Usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,12 +258,7 @@ int main(int argc, char** argv) {
     std::fputs("cannot open the display\n", stderr);
     return 1;
   }
-  if (args[0] == "close" && args.size() == 2) return Close(display, ParseWindow(argv[2]));
-  if (args[0] == "describe" && args.size() == 2) return Describe(display, ParseWindow(argv[2]));
-  if (args[0] == "map" && args.size() >= 2) return Map(display, {args.begin() + 1, args.end()});
-  if (args[0] == "cover" && (args.size() == 6 || (args.size() == 7 && args[6] == "direct")) &&
-      wintest::IsPattern(args[5]))
-    return Cover(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), args[5],
-                 args.size() == 7);
-  return Usage();
+  const int status = Run(display, args, argv);
+  XCloseDisplay(display);  // a leak checker watches the helper too
+  return status;
 }

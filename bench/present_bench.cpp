@@ -1,0 +1,113 @@
+// Showing one full surface in a desktop window (the palette look-up into the window's
+// pixel format, and the upload) on a private Xvfb of each size, beside a floor: the
+// same look-up as a plain loop from 8-bit indices into 32-bit XRGB, with no window.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/private_display.h"
+#include "platform/palette.h"
+#include "platform/screen.h"
+#include "platform/surface.h"
+
+namespace {
+
+platform::Surface Pattern(int width, int height) {
+  platform::Surface surface(width, height);
+  for (std::size_t i = 0; i < surface.pixels.size(); ++i) surface.pixels[i] = static_cast<std::uint8_t>(i * 7);
+  return surface;
+}
+
+// One window at a time, of the size asked for. The servers stay up until the process
+// ends: SDL keeps its connection to the last one open after its window has closed,
+// and closes it only when video starts again.
+platform::Screen* WindowOfSize(int width, int height, std::string& error) {
+  static std::vector<std::unique_ptr<bench::PrivateDisplay>> servers;
+  static std::unique_ptr<platform::Screen> screen;
+  if (screen && screen->Width() == width && screen->Height() == height) return screen.get();
+  screen.reset();
+  servers.push_back(std::make_unique<bench::PrivateDisplay>(width, height));
+  error = servers.back()->Error();
+  if (!error.empty()) return nullptr;
+  screen = platform::OpenDesktopScreen("bench");
+  if (!screen) error = "no window on the private display";
+  else if (screen->Width() != width || screen->Height() != height) error = "the window is not the display's size";
+  if (!error.empty()) screen.reset();
+  return screen.get();
+}
+
+void Present(benchmark::State& state, int width, int height) {
+  std::string error;
+  platform::Screen* screen = WindowOfSize(width, height, error);
+  if (screen == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const platform::Surface surface = Pattern(width, height);
+  for (auto _ : state) screen->Present(surface);
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+
+void ConvertFloor(benchmark::State& state, int width, int height) {
+  std::array<std::uint32_t, 256> xrgb;
+  const platform::Palette& palette = platform::DefaultPalette();
+  for (int i = 0; i < 256; ++i)
+    xrgb[i] = std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
+  const platform::Surface surface = Pattern(width, height);
+  std::vector<std::uint32_t> out(surface.pixels.size());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < surface.pixels.size(); ++i) out[i] = xrgb[surface.pixels[i]];
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+
+// The conversion alone as Present has SDL do it: an 8-bit blit with the palette into
+// a 32-bit surface of the window's format, with no window and no upload.
+void SdlBlit(benchmark::State& state, int width, int height) {
+  platform::Surface surface = Pattern(width, height);
+  SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormatFrom(surface.pixels.data(), width, height, 8, width,
+                                                            SDL_PIXELFORMAT_INDEX8);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  if (indexed == nullptr || target == nullptr) {
+    state.SkipWithError("SDL could not make the surfaces");
+  } else {
+    SDL_Color colors[256];
+    const platform::Palette& palette = platform::DefaultPalette();
+    for (int i = 0; i < 256; ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b, 255};
+    SDL_SetPaletteColors(indexed->format->palette, colors, 0, 256);
+    for (auto _ : state) {
+      SDL_BlitSurface(indexed, nullptr, target, nullptr);
+      benchmark::DoNotOptimize(target->pixels);
+      benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * width * height);
+  }
+  SDL_FreeSurface(target);
+  SDL_FreeSurface(indexed);
+}
+
+const bool kPresent = [] {
+  for (auto [width, height] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    using Timed = void (*)(benchmark::State&, int, int);
+    for (const auto& [kind, timed] : {std::pair<const char*, Timed>{"Present/", Present}, {"SdlBlit/", SdlBlit}}) {
+      const std::string name = kind + size;
+      benchmark::RegisterBenchmark(name.c_str(), timed, width, height)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark((name + "/floor").c_str(), ConvertFloor, width, height)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+    }
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,78 @@
+# The Windows build beside the Linux one: nagyito.exe and its unit tests cross-built
+# in a tree of their own (windows/), run under Wine by this tree's tests (label windows).
+option(NAGYITO_WINDOWS "Cross-build for Windows and test it under Wine" ON)
+if(NOT NAGYITO_WINDOWS OR NOT NAGYITO_TESTS)
+  return()
+endif()
+
+find_program(NAGYITO_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+if(NOT NAGYITO_MINGW_CXX)
+  set(_why "Windows tests skipped: no x86_64-w64-mingw32-g++-posix (Debian: g++-mingw-w64-x86-64-posix)")
+  message(STATUS "${_why}")
+  add_test(NAME windows_skipped COMMAND sh -c "echo '${_why}'; exit 77")
+  set_tests_properties(windows_skipped PROPERTIES LABELS windows SKIP_RETURN_CODE 77)
+  return()
+endif()
+
+set(_win ${CMAKE_BINARY_DIR}/windows)
+set(_exe ${_win}/nagyito.exe)
+set(_unit ${_win}/tests/windows/nagyito_windows_unit_tests.exe)
+set(_helper ${_win}/tests/windows/nagyito_winhelper.exe)
+include(ExternalProject)
+ExternalProject_Add(nagyito_windows
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${_win}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DNAGYITO_WERROR=${NAGYITO_WERROR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${_exe} ${_unit} ${_helper})
+
+# Wine in a prefix of this tree's own, quiet; the scripts take a Windows program and
+# its arguments.
+set(_prefix ${CMAKE_BINARY_DIR}/wineprefix)
+set(_wine_env WINEPREFIX=${_prefix} WINEDEBUG=-all)
+file(WRITE ${CMAKE_BINARY_DIR}/wine-run
+  "#!/bin/sh\n# Runs a Windows program under Wine in the build tree's prefix.\n"
+  "WINEPREFIX='${_prefix}' WINEDEBUG=-all exec wine \"$@\"\n")
+file(WRITE ${CMAKE_BINARY_DIR}/nagyito-exe
+  "#!/bin/sh\n# The Windows build of nagyito under Wine.\n"
+  "exec '${CMAKE_BINARY_DIR}/wine-run' '${_exe}' \"$@\"\n")
+file(CHMOD ${CMAKE_BINARY_DIR}/wine-run ${CMAKE_BINARY_DIR}/nagyito-exe
+  PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The prefix is made once, before any Windows test; wineserver -w waits until it is
+# all written.
+add_test(NAME windows_wineprefix COMMAND env -u DISPLAY ${_wine_env} sh -c "wineboot --init && wineserver -w")
+set_tests_properties(windows_wineprefix PROPERTIES LABELS windows FIXTURES_SETUP wine TIMEOUT 300)
+
+# Wine tests run alone: under the load of the parallel tests Wine has been seen to time out.
+add_test(NAME windows_unit_tests COMMAND env -u DISPLAY ${CMAKE_BINARY_DIR}/wine-run ${_unit})
+set_tests_properties(windows_unit_tests PROPERTIES LABELS windows FIXTURES_REQUIRED wine RESOURCE_LOCK wine RUN_SERIAL TRUE
+                     TIMEOUT 300)
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+set(_harness ${PROJECT_SOURCE_DIR}/tests/window)
+add_executable(nagyito_windows_window_tests
+  ${_harness}/program.cpp
+  ${_harness}/process.cpp
+  ${_harness}/screen_check.cpp
+  ${_harness}/windows_test.cpp
+  ${_harness}/xvfb.cpp
+  ${_harness}/xwd.cpp)
+target_link_libraries(nagyito_windows_window_tests PRIVATE nagyito_logic GTest::gtest_main)
+target_compile_definitions(nagyito_windows_window_tests PRIVATE
+  NAGYITO_PROGRAM="${CMAKE_BINARY_DIR}/nagyito-exe"
+  NAGYITO_WINE="${CMAKE_BINARY_DIR}/wine-run"
+  NAGYITO_WINHELPER="${_helper}"
+  NAGYITO_WINEPREFIX="${_prefix}"
+  NAGYITO_XHELPER="$<TARGET_FILE:nagyito_xhelper>"
+  NAGYITO_SHOTS_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+add_dependencies(nagyito_windows_window_tests nagyito_windows nagyito_xhelper)
+# One Wine session at a time: see windows_test.cpp.
+gtest_discover_tests(nagyito_windows_window_tests
+  PROPERTIES LABELS windows TIMEOUT 180 FIXTURES_REQUIRED wine RESOURCE_LOCK wine RUN_SERIAL TRUE
+  DISCOVERY_TIMEOUT 30)

@@ -1,0 +1,54 @@
+// The program's console text on Windows. A console gets code page 437 bytes when that
+// is its output code page and UTF-16 otherwise. Redirected output (a file, a pipe)
+// gets bytes in the console's output code page, or in the ANSI code page when there
+// is no console, so that it reads right where it is typed out again.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+std::wstring Utf16Line(std::string_view cp437Text) {
+  std::wstring out;
+  for (char byte : cp437Text) out.push_back(static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(byte))));
+  out += L"\r\n";
+  return out;
+}
+
+std::string BytesIn(UINT codePage, std::string_view cp437Text) {
+  if (codePage == 437) return std::string(cp437Text) + "\r\n";
+  const std::wstring wide = Utf16Line(cp437Text);
+  const int wideLength = static_cast<int>(wide.size());
+  const int size = WideCharToMultiByte(codePage, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string(cp437Text) + "\r\n";  // an unusable code page: the bytes as they are
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), wideLength, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+bool ConsoleIsUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
+void WriteConsoleLine(std::string_view cp437Text) {
+  std::fflush(stdout);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0;
+  const UINT consoleCodePage = GetConsoleOutputCP();  // 0 when there is no console
+  DWORD written = 0;
+  if (GetConsoleMode(out, &mode) && consoleCodePage != 437) {
+    const std::wstring wide = Utf16Line(cp437Text);
+    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  const std::string bytes = BytesIn(consoleCodePage != 0 ? consoleCodePage : GetACP(), cp437Text);
+  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+}  // namespace platform

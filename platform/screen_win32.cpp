@@ -1,0 +1,219 @@
+// The desktop window on Windows, through the Win32 API alone: one window whose
+// messages are read on the drawing thread, the surface shown as a 256-colour DIB.
+#include <windows.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/palette.h"
+#include "platform/screen.h"
+#include "platform/screen_win32_keys.h"
+
+namespace platform {
+namespace {
+
+constexpr wchar_t kClassName[] = L"NagyitoWindow";
+constexpr UINT kWakeMessage = WM_APP + 1;
+
+std::wstring Cp437ToUtf16(std::string_view text) {
+  std::wstring out;
+  for (char byte : text) {
+    const char32_t c = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    out.push_back(static_cast<wchar_t>(c));  // all of code page 437 lies in the BMP
+  }
+  return out;
+}
+
+bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// BITMAPINFO with room for a full palette.
+struct IndexedInfo {
+  BITMAPINFOHEADER header;
+  RGBQUAD colors[256];
+};
+
+class Win32Screen final : public Screen {
+ public:
+  explicit Win32Screen(HWND window) : window_(window) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ShowWindow(window_, SW_SHOWMAXIMIZED);
+    SetForegroundWindow(window_);
+    Settle();
+    RECT client{};
+    GetClientRect(window_, &client);
+    width_ = client.right - client.left;
+    height_ = client.bottom - client.top;
+
+    std::memset(&info_, 0, sizeof info_);
+    info_.header.biSize = sizeof(BITMAPINFOHEADER);
+    info_.header.biPlanes = 1;
+    info_.header.biBitCount = 8;
+    info_.header.biCompression = BI_RGB;
+    info_.header.biClrUsed = 256;
+    const Palette& palette = DefaultPalette();
+    for (int i = 0; i < 256; ++i) info_.colors[i] = {palette[i].b, palette[i].g, palette[i].r, 0};
+  }
+  ~Win32Screen() override {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+  Win32Screen(const Win32Screen&) = delete;
+  Win32Screen& operator=(const Win32Screen&) = delete;
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  void Present(const Surface& surface) override {
+    HDC dc = GetDC(window_);
+    if (dc == nullptr) return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (client.right > surface.width || client.bottom > surface.height) {
+      // After a resize the rest of the client area shows black.
+      HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+      RECT right{surface.width, 0, client.right, client.bottom};
+      RECT below{0, surface.height, surface.width, client.bottom};
+      FillRect(dc, &right, black);
+      FillRect(dc, &below, black);
+    }
+    // DIB rows start on 4-byte boundaries.
+    const int stride = (surface.width + 3) & ~3;
+    const std::uint8_t* bits = surface.pixels.data();
+    if (stride != surface.width) {
+      padded_.assign(static_cast<std::size_t>(stride) * surface.height, 0);
+      for (int y = 0; y < surface.height; ++y)
+        std::memcpy(&padded_[static_cast<std::size_t>(y) * stride], &surface.pixels[static_cast<std::size_t>(y) * surface.width],
+                    static_cast<std::size_t>(surface.width));
+      bits = padded_.data();
+    }
+    info_.header.biWidth = surface.width;
+    info_.header.biHeight = -surface.height;  // top-down, as the surface is
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(surface.width), static_cast<DWORD>(surface.height), 0, 0, 0,
+                      static_cast<UINT>(surface.height), bits, reinterpret_cast<const BITMAPINFO*>(&info_),
+                      DIB_RGB_COLORS);
+    ReleaseDC(window_, dc);
+  }
+
+  // Lets the maximizing finish before the client area is measured: under Wine it
+  // arrives in steps, as the X server answers. What comes meanwhile is kept.
+  void Settle() {
+    constexpr int kRounds = 10;
+    constexpr DWORD kQuiet = 50;  // ms without a message: the window has settled
+    for (int round = 0; round < kRounds; ++round) {
+      if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kQuiet, QS_ALLINPUT) != WAIT_OBJECT_0) return;
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) Dispatch(message);
+    }
+  }
+
+  void Dispatch(const MSG& message) {
+    if (message.message == kWakeMessage) {
+      pending_.push_back(Wake{});
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+
+  ScreenEvent NextEvent() override {
+    while (pending_.empty()) {
+      MSG message;
+      const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+      if (got == 0 || got == -1) return CloseRequest{};  // WM_QUIT, or the queue failed
+      Dispatch(message);
+    }
+    ScreenEvent next = pending_.front();
+    pending_.pop_front();
+    return next;
+  }
+
+  void PostWake() override { PostMessageW(window_, kWakeMessage, 0, 0); }
+
+  // The window procedure's part; false leaves the message to DefWindowProc.
+  bool Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window_, &paint);
+        EndPaint(window_, &paint);
+        pending_.push_back(Repaint{});
+        return true;
+      }
+      case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) pending_.push_back(Repaint{});
+        return false;
+      case WM_ERASEBKGND:
+        return true;  // the surface covers it; erasing would only flicker
+      case WM_CLOSE:
+        pending_.push_back(CloseRequest{});
+        return true;  // the window stays until the screen is closed
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN: {
+        const bool alt = (lParam & (1 << 29)) != 0;
+        pending_.push_back(KeyDownFromVirtualKey(static_cast<unsigned>(wParam), Held(VK_CONTROL), alt));
+        // Alt+F4 and the system menu stay the system's; F10 alone must not enter menu mode.
+        return !(message == WM_SYSKEYDOWN && alt);
+      }
+      case WM_CHAR: {
+        std::vector<char32_t> characters;
+        joiner_.Feed(static_cast<char16_t>(wParam), characters);
+        for (char32_t c : characters) pending_.push_back(TextInput{c});
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  HWND window_;
+  int width_ = 0;
+  int height_ = 0;
+  IndexedInfo info_;
+  std::vector<std::uint8_t> padded_;
+  std::deque<ScreenEvent> pending_;
+  Utf16Joiner joiner_;
+};
+
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* screen = reinterpret_cast<Win32Screen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (screen != nullptr && screen->Handle(message, wParam, lParam)) return 0;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool RegisterOnce(HINSTANCE instance) {
+  static const bool registered = [instance] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!RegisterOnce(instance)) return nullptr;
+  const std::wstring wideTitle = Cp437ToUtf16(title);
+  // Made as large as maximizing would make it: where no window manager carries the
+  // maximizing out (Wine without one), the window is still of the right size.
+  RECT area{0, 0, 640, 480};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  AdjustWindowRectEx(&area, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  HWND window = CreateWindowExW(0, kClassName, wideTitle.c_str(), WS_OVERLAPPEDWINDOW, area.left, area.top,
+                                area.right - area.left, area.bottom - area.top, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return nullptr;
+  return std::make_unique<Win32Screen>(window);
+}
+
+}  // namespace platform

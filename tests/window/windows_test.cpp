@@ -1,0 +1,142 @@
+// The Windows build under Wine on a private X server: its client area against the
+// in-memory reference of that size, and the keys and the close that end it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "program.h"
+
+#ifndef NAGYITO_WINE
+#error "NAGYITO_WINE must name the script that runs a Windows program under Wine"
+#endif
+#ifndef NAGYITO_WINEPREFIX
+#error "NAGYITO_WINEPREFIX must name the Wine prefix the scripts use"
+#endif
+#ifndef NAGYITO_WINHELPER
+#error "NAGYITO_WINHELPER must name the Windows helper program"
+#endif
+
+namespace wintest {
+namespace {
+
+struct ClientArea {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::string state;  // "maximized" or "normal"
+  std::string title;
+};
+
+class WindowsProgram : public ProgramTest {
+ protected:
+  void SetUp() override {
+    // One Wine session at a time (the tests hold a lock): a server left from the last
+    // test would still know that test's screen.
+    RunToEnd({{"env", "WINEPREFIX=" NAGYITO_WINEPREFIX, "wineserver", "-k"}});
+    ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    std::istringstream described(RunOn(*x_, {NAGYITO_WINE, NAGYITO_WINHELPER, "describe"}));
+    described >> client_.x >> client_.y >> client_.width >> client_.height >> client_.state >> std::ws;
+    std::getline(described, client_.title);
+    if (!client_.title.empty() && client_.title.back() == '\r') client_.title.pop_back();
+    ASSERT_GT(client_.width, 0);
+    ASSERT_GT(client_.height, 0);
+  }
+
+  // Polls the screen until the client area shows demonstration `index` as rendered in
+  // memory for the client area's size.
+  void AwaitClientShows(int index) {
+    const platform::Surface& frame = ReferenceFrames(client_.width, client_.height).at(index);
+    const ClientArea at = client_;
+    const ScreenWait wait = AwaitScreen(x_->Display(), [&frame, at](const Image& shot) -> std::string {
+      if (at.x < 0 || at.y < 0 || at.x + at.width > shot.width || at.y + at.height > shot.height)
+        return "the client area lies off the screen";
+      const platform::Palette& palette = platform::DefaultPalette();
+      long differing = 0;
+      std::string first;
+      for (int y = 0; y < at.height; ++y)
+        for (int x = 0; x < at.width; ++x)
+          if (shot.At(at.x + x, at.y + y) != palette[frame.At(x, y)] && ++differing == 1)
+            first = " first at (" + std::to_string(x) + "," + std::to_string(y) + ") of the client area";
+      return differing == 0 ? "" : std::to_string(differing) + " pixels differ;" + first;
+    });
+    ASSERT_TRUE(wait.ok) << "demonstration " << index + 1 << ": " << wait.why << "\n" << program_->Report();
+  }
+
+  ClientArea client_;
+};
+
+class WindowsScreen : public WindowsProgram, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  std::pair<int, int> ScreenSize() const override { return GetParam(); }
+};
+
+TEST_P(WindowsScreen, ShowsTheReferenceInEachDemonstrationAndFourKeysEndIt) {
+  for (int demonstration = 0; demonstration < 4; ++demonstration) {
+    ASSERT_NO_FATAL_FAILURE(AwaitClientShows(demonstration));
+    program_->Press("x");
+  }
+  ExpectExitZero();
+}
+
+TEST_P(WindowsScreen, IsMaximizedAcrossTheScreenUnderItsTitle) {
+  const auto [width, height] = GetParam();
+  EXPECT_EQ(client_.state, "maximized");
+  EXPECT_EQ(client_.title, "Nagyító program");
+  EXPECT_EQ(client_.x, 0);
+  EXPECT_EQ(client_.width, width);
+  // Wine may keep a strip of the screen from the work area, never more than a bar's.
+  EXPECT_LE(client_.height, height);
+  EXPECT_GT(client_.height, height - 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowsScreen, ::testing::Values(std::pair{640, 480}, std::pair{1024, 768}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+struct KeysCase {
+  const char* name;
+  std::vector<std::pair<const char*, int>> steps;  // keys, then the demonstration shown (-1: it ended)
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowsKeys : public WindowsProgram, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(WindowsKeys, StepThroughTheDemonstrations) {
+  ASSERT_NO_FATAL_FAILURE(AwaitClientShows(0));
+  for (const auto& [keys, then] : GetParam().steps) {
+    SCOPED_TRACE(std::string("after ") + keys);
+    program_->Press(keys);
+    if (then < 0) {
+      ExpectExitZero();
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE(AwaitClientShows(then));
+  }
+  FAIL() << "the case does not end the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowsKeys,
+    ::testing::Values(KeysCase{"F1CountsTwice", {{"F1", 2}, {"x", 3}, {"y", -1}}},
+                      KeysCase{"CursorAndControlKeys", {{"Up", 2}, {"ctrl+b", 3}, {"Return", -1}}},
+                      KeysCase{"ModifiersAloneCountForNothing", {{"Shift_L", 0}, {"x", 1}, {"F10 Escape", -1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowsProgram, ClosingTheWindowEndsItWithStatusZero) {
+  program_->Press("x");
+  ASSERT_NO_FATAL_FAILURE(AwaitClientShows(1));
+  program_->RequestClose();
+  ExpectExitZero();
+}
+
+TEST(WindowsWithoutDisplay, SaysSoOnceAndExitsOne) {
+  // No console and output to a file: the line comes in the ANSI code page, 1252 here.
+  const RunResult r = RunToEnd({{NAGYITO_PROGRAM}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+  ASSERT_TRUE(r.status) << "it did not end; stderr:\n" << r.err;
+  EXPECT_EQ(*r.status, ExitedWith(1)) << Describe(*r.status) << "; stderr:\n" << r.err;
+  EXPECT_EQ(r.out, " Legyen az akt\xE1lis alk\xF6nyvt\xE1rban a megfelel\xF4 BGI \xE1llom\xE1ny!\r\n");
+}
+
+}  // namespace
+}  // namespace wintest

@@ -1,0 +1,367 @@
+// nagyito_frame_probe: runs the program on $DISPLAY as a user meets it and times what
+// the user sees: start to first complete frame, key to next complete frame, CPU and
+// wake-ups while it waits for a key, peak memory. tools/measure_window.sh drives it.
+//   nagyito_frame_probe PROGRAM [RUNS [WAIT_SECONDS]]
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/futtatas.h"
+#include "app/globalisok.h"
+#include "bench/store_trace.h"
+#include "platform/graph.h"
+#include "platform/palette.h"
+#include "platform/screen_headless.h"
+
+// Last: its macros (None, Status, Bool) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::Rgb;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// One frame the program shows, and the pixel that tells it has arrived.
+struct Frame {
+  platform::Surface surface;
+  int tellX = 0, tellY = 0;
+  Rgb tellColor{};
+};
+
+Rgb ColorOf(const platform::Surface& s, std::size_t offset) { return platform::DefaultPalette()[s.pixels[offset]]; }
+
+// The four frames, drawn in memory by the same code with four keys scripted, as the
+// window tests' reference is. The telling pixel of a frame is the last one drawn that
+// differs in colour from the frame before (the first frame: from the black screen).
+// The panels draw in order and window 7's edge image comes last, so this pixel lies in
+// its bottom rows: with the pixel there, all drawing that changes the screen is done,
+// and since the upload runs top to bottom, so is nearly all of the upload. The whole
+// screen is compared with the frame afterwards, outside the timing, to make sure.
+std::vector<Frame> ReferenceFrames(int width, int height) {
+  std::vector<Frame> frames;
+  std::vector<bench::StoreTrace> traces(1);
+  platform::ObserveStores([&traces](std::size_t offset, std::size_t count, std::size_t step,
+                                    std::uint8_t color) { traces.back().Add(offset, count, step, color); });
+  platform::SetScreenOpener([&] {
+    auto screen = std::make_unique<platform::HeadlessScreen>(
+        width, height, std::vector<platform::ScreenEvent>(4, platform::TextInput{U'x'}));
+    screen->onPresent = [&](const platform::Surface& shown) {
+      frames.push_back({shown});
+      traces.emplace_back();
+    };
+    return screen;
+  });
+  Futtatas();
+  platform::ObserveStores(nullptr);
+  platform::SetScreenOpener(nullptr);
+
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const platform::Surface& now = frames[k].surface;
+    auto before = [&](std::size_t offset) { return k == 0 ? Rgb{0, 0, 0} : ColorOf(frames[k - 1].surface, offset); };
+    const std::size_t tell = traces[k].LastPixel([&](std::size_t offset, std::uint8_t value) {
+      return value == now.pixels[offset] && ColorOf(now, offset) != before(offset);
+    });
+    if (tell == static_cast<std::size_t>(-1)) {
+      std::fprintf(stderr, "frame %zu changes no pixel\n", k + 1);
+      std::exit(2);
+    }
+    frames[k].tellX = static_cast<int>(tell % now.width);
+    frames[k].tellY = static_cast<int>(tell / now.width);
+    frames[k].tellColor = ColorOf(now, tell);
+  }
+  return frames;
+}
+
+// Which of the layout's windows holds (x, y), 0 for none.
+int WindowAt(int x, int y) {
+  for (int i = 1; i <= 7; ++i)
+    if (x >= A[i].BF.X && x <= A[i].JA.X && y >= A[i].BF.Y && y <= A[i].JA.Y) return i;
+  return 0;
+}
+
+class Root {
+ public:
+  explicit Root(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    masks_[0] = visual->red_mask;
+    masks_[1] = visual->green_mask;
+    masks_[2] = visual->blue_mask;
+  }
+  int Width() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+  int Height() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+  // One round trip to the server.
+  Rgb Pixel(int x, int y) {
+    XImage* image = XGetImage(display_, root_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    const Rgb c = Decode(XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return c;
+  }
+
+  // How many pixels of the whole screen differ from `frame`.
+  long Differing(const platform::Surface& frame) {
+    XImage* image = XGetImage(display_, root_, 0, 0, frame.width, frame.height, AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    long differing = 0;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x)
+        differing += Decode(XGetPixel(image, x, y)) != platform::DefaultPalette()[frame.At(x, y)];
+    XDestroyImage(image);
+    return differing;
+  }
+
+  void PressAndRelease(KeySym keysym) {
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
+  }
+
+  void MovePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+  }
+
+ private:
+  // Each channel's top bits are in its mask; narrower channels are scaled up.
+  Rgb Decode(unsigned long pixel) const {
+    std::uint8_t c[3];
+    for (int i = 0; i < 3; ++i) {
+      unsigned long mask = masks_[i];
+      int shift = 0;
+      while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+      }
+      const unsigned long value = (pixel >> shift) & mask;
+      c[i] = static_cast<std::uint8_t>(mask == 0 ? 0 : value * 255 / mask);
+    }
+    return {c[0], c[1], c[2]};
+  }
+
+  Display* display_;
+  Window root_;
+  unsigned long masks_[3];
+};
+
+// Polls the telling pixel until it shows; returns when it did, or nothing after kPatience.
+// `polls` counts the round trips.
+std::optional<Clock::time_point> AwaitTell(Root& screen, const Frame& frame, Clock::time_point from, long& polls) {
+  for (;;) {
+    ++polls;
+    if (screen.Pixel(frame.tellX, frame.tellY) == frame.tellColor) return Clock::now();
+    if (Clock::now() - from > kPatience) return std::nullopt;
+  }
+}
+
+// The process's CPU time to the nanosecond (its CPU-time clock, not /proc's 10 ms
+// ticks), and voluntary context switches summed over its threads.
+struct Usage {
+  long long cpuNs = 0;
+  long long wakeUps = 0;
+};
+
+Usage UsageOf(pid_t pid) {
+  Usage usage;
+  clockid_t clock;
+  timespec cpu{};
+  if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &cpu) == 0)
+    usage.cpuNs = cpu.tv_sec * 1000000000LL + cpu.tv_nsec;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) return usage;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream status(tasks + "/" + entry->d_name + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) usage.wakeUps += std::atoll(line.c_str() + 24);
+  }
+  closedir(dir);
+  return usage;
+}
+
+pid_t Start(const char* program) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+struct RunResult {
+  double firstMs = 0;
+  std::vector<double> keyMs;
+  double startCpuSeconds = 0;  // up to the first frame
+  double waitCpuSeconds = 0;
+  long long waitWakeUps = 0;
+  long peakKiB = 0;
+  int status = -1;
+  long polls = 0;
+  double pollingMs = 0;
+  int incomplete = 0;  // frames whose telling pixel came before the rest
+};
+
+// Waits for the frame's telling pixel, then checks the whole screen; false on a timeout.
+bool AwaitFrame(Root& screen, const Frame& frame, Clock::time_point from, RunResult& r, double& ms) {
+  long polls = 0;
+  const auto seen = AwaitTell(screen, frame, from, polls);
+  if (!seen) return false;
+  ms = Ms(*seen - from);
+  r.polls += polls;
+  r.pollingMs += ms;
+  if (screen.Differing(frame.surface) == 0) return true;
+  ++r.incomplete;
+  while (screen.Differing(frame.surface) != 0)
+    if (Clock::now() - *seen > kPatience) return false;
+  return true;
+}
+
+std::optional<RunResult> Run(Root& screen, const std::vector<Frame>& frames,
+                             const char* program, int waitSeconds) {
+  RunResult r;
+  const auto started = Clock::now();
+  const pid_t pid = Start(program);
+  if (pid < 0) return std::nullopt;
+  auto fail = [&](const char* why) {
+    std::fprintf(stderr, "%s\n", why);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return std::nullopt;
+  };
+  if (!AwaitFrame(screen, frames[0], started, r, r.firstMs)) return fail("the first frame did not come");
+
+  r.startCpuSeconds = static_cast<double>(UsageOf(pid).cpuNs) / 1e9;
+  // The pointer over the window, in case the focus follows it; then let it settle.
+  screen.MovePointer(screen.Width() / 2, screen.Height() / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const Usage before = UsageOf(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(waitSeconds));
+  const Usage after = UsageOf(pid);
+  r.waitCpuSeconds = static_cast<double>(after.cpuNs - before.cpuNs) / 1e9;
+  r.waitWakeUps = after.wakeUps - before.wakeUps;
+
+  for (std::size_t k = 1; k < frames.size(); ++k) {
+    const auto pressed = Clock::now();
+    screen.PressAndRelease(XK_x);
+    double ms = 0;
+    if (!AwaitFrame(screen, frames[k], pressed, r, ms)) return fail("a key brought no next frame");
+    r.keyMs.push_back(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // waiting again, as after a user's key
+  }
+  screen.PressAndRelease(XK_x);  // the last key ends the program
+  int status = 0;
+  rusage usage{};
+  const auto ending = Clock::now();
+  for (;;) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (Clock::now() - ending > kPatience) return fail("the program did not end after its last key");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  r.peakKiB = usage.ru_maxrss;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: nagyito_frame_probe PROGRAM [RUNS [WAIT_SECONDS]]\n", stderr);
+    return 2;
+  }
+  const char* program = argv[1];
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int waitSeconds = argc > 3 ? std::atoi(argv[3]) : 10;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fputs("cannot open $DISPLAY\n", stderr);
+    return 2;
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+    std::fputs("the X server has no XTEST\n", stderr);
+    return 2;
+  }
+  Root screen(display);
+  const std::vector<Frame> frames = ReferenceFrames(screen.Width(), screen.Height());
+  if (frames.size() != 4) {
+    std::fprintf(stderr, "the in-memory run showed %zu frames, not 4\n", frames.size());
+    return 2;
+  }
+  std::printf("screen %dx%d, %d runs, %d s of waiting each\n", screen.Width(), screen.Height(), runs, waitSeconds);
+  for (std::size_t k = 0; k < frames.size(); ++k)
+    std::printf("frame %zu is there when (%d, %d) in window %d shows (%d,%d,%d)\n", k + 1, frames[k].tellX,
+                frames[k].tellY, WindowAt(frames[k].tellX, frames[k].tellY), frames[k].tellColor.r,
+                frames[k].tellColor.g, frames[k].tellColor.b);
+
+  std::vector<double> first, keys, cpu;
+  long long wakeUps = 0;
+  long peakKiB = 0, polls = 0;
+  double pollingMs = 0;
+  int incomplete = 0, failed = 0;
+  for (int i = 1; i <= runs; ++i) {
+    const std::optional<RunResult> r = Run(screen, frames, program, waitSeconds);
+    if (!r) {
+      ++failed;
+      continue;
+    }
+    std::printf("run %d: first frame %.1f ms (%.3f s of CPU); keys", i, r->firstMs, r->startCpuSeconds);
+    for (double ms : r->keyMs) std::printf(" %.1f", ms);
+    std::printf(" ms; CPU while waiting %.4f s, %lld wake-ups; peak %.1f MiB; exit %d\n", r->waitCpuSeconds,
+                r->waitWakeUps, r->peakKiB / 1024.0, r->status);
+    first.push_back(r->firstMs);
+    keys.insert(keys.end(), r->keyMs.begin(), r->keyMs.end());
+    cpu.push_back(r->waitCpuSeconds);
+    wakeUps = std::max(wakeUps, r->waitWakeUps);
+    peakKiB = std::max(peakKiB, r->peakKiB);
+    polls += r->polls;
+    pollingMs += r->pollingMs;
+    incomplete += r->incomplete;
+    failed += r->status != 0;
+  }
+  if (first.empty()) return 1;
+  std::printf("start to first complete frame:  %.1f ms (median of %zu)\n", Median(first), first.size());
+  std::printf("key to next complete frame:     %.1f ms (median of %zu; %.1f to %.1f)\n", Median(keys), keys.size(),
+              *std::min_element(keys.begin(), keys.end()), *std::max_element(keys.begin(), keys.end()));
+  std::printf("CPU while waiting %d s:          %.4f s (median), at most %lld wake-ups\n", waitSeconds, Median(cpu),
+              wakeUps);
+  std::printf("peak resident memory:           %.1f MiB (largest)\n", peakKiB / 1024.0);
+  std::printf("one poll of the screen:         %.0f us on average\n", pollingMs * 1000 / static_cast<double>(polls));
+  if (incomplete > 0) std::printf("frames seen before they were complete: %d\n", incomplete);
+  XCloseDisplay(display);
+  return failed == 0 && incomplete == 0 ? 0 : 1;
+}

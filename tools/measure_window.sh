@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Measures the real program in a real window under Xvfb, at 640x480 and at 1920x1080:
+# start to first complete frame, key to next complete frame, CPU and wake-ups while
+# it waits for a key, peak memory. nagyito_frame_probe does the timing (it says how).
+#   tools/measure_window.sh [BUILD_DIR] [RUNS] [WAIT_SECONDS]
+# NAGYITO_PROGRAM names another build's program to measure with this build's probe.
+set -euo pipefail
+build=${1:-build}
+runs=${2:-5}
+wait_seconds=${3:-10}
+program=${NAGYITO_PROGRAM:-$build/nagyito}
+probe="$build/tools/nagyito_frame_probe"
+for f in "$program" "$probe"; do
+  [ -x "$f" ] || { echo "no $f: build first (the probe needs libxtst-dev)" >&2; exit 2; }
+done
+
+echo "machine: $(nproc) CPUs, $(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)"
+echo "Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '?'), SDL $(dpkg-query -W -f='${Version}' libsdl2-2.0-0 2>/dev/null || echo '?')"
+
+status=0
+for size in 640x480 1920x1080; do
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fd_file" 2>/dev/null &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null; rm -f "$fd_file"' EXIT
+  until [ -s "$fd_file" ]; do
+    kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start" >&2; exit 2; }
+    sleep 0.05
+  done
+  echo
+  DISPLAY=":$(head -n1 "$fd_file")" "$probe" "$program" "$runs" "$wait_seconds" || status=1
+  kill $xvfb
+  wait $xvfb 2>/dev/null || true
+  rm -f "$fd_file"
+  trap - EXIT
+done
+exit $status
