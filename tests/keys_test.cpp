@@ -3,17 +3,10 @@
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include "key_codes.h"
 #include "platform/screen_sdl_events.h"
 
 using namespace platform;
-
-namespace {
-KeyCodes Codes(std::initializer_list<std::uint8_t> codes) {
-  KeyCodes k;
-  for (std::uint8_t c : codes) k.code[k.count++] = c;
-  return k;
-}
-}  // namespace
 
 TEST(KeysTest, EachWindowKeyYieldsItsPcCodes) {
   struct Case {

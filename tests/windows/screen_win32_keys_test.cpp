@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "key_codes.h"
+
 using namespace platform;
 
 namespace {
 
-KeyCodes Codes(std::initializer_list<std::uint8_t> codes) {
-  KeyCodes k;
-  for (std::uint8_t c : codes) k.code[k.count++] = c;
-  return k;
-}
 
 TEST(ScreenWin32KeysTest, VirtualKeysYieldTheirPcCodes) {
   struct Case {

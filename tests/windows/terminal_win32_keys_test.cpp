@@ -3,15 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "key_codes.h"
+
 using namespace platform;
 
 namespace {
-
-KeyCodes Codes(std::initializer_list<std::uint8_t> codes) {
-  KeyCodes k;
-  for (std::uint8_t c : codes) k.code[k.count++] = c;
-  return k;
-}
 
 KEY_EVENT_RECORD Event(bool down, WORD vk, wchar_t character, DWORD state = 0) {
   KEY_EVENT_RECORD key{};
