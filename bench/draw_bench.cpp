@@ -34,10 +34,22 @@ struct Table {
 };
 const Table kTables[] = {{"river", &bench::RiverMap}, {"sine", &bench::SampledTable}};
 
+// Times `draw` after `setUp`, once it has been seen to leave the same picture as the
+// pixel-by-pixel drawing that observing stores forces.
 void Draw(benchmark::State& state, Size size, const std::function<void()>& setUp,
           const std::function<void()>& draw) {
   bench::OpenHeadless(size.width, size.height);
   setUp();
+  platform::ObserveStores([](std::size_t, std::size_t, std::size_t, std::uint8_t) {});
+  draw();
+  platform::ObserveStores(nullptr);
+  const std::vector<std::uint8_t> pixelByPixel = platform::GraphSurface().pixels;
+  draw();
+  if (platform::GraphSurface().pixels != pixelByPixel) {
+    state.SkipWithError("the drawing leaves another picture than pixel by pixel");
+    platform::CloseGraph();
+    return;
+  }
   for (auto _ : state) {
     draw();
     benchmark::DoNotOptimize(platform::GraphSurface().pixels.data());

@@ -5,14 +5,47 @@
 
 using platform::PutPixel;
 
+// Each operation first tries to store its image row by row straight into the surface,
+// which it may when the whole image lands there and every index is in range; the
+// loops after it draw the same pixels one checked PutPixel at a time.
+namespace {
+
+bool KozvetlenulElhagyva(const FuggvenyTabla& T) {
+  if (!Indexelheto(T)) return false;
+  const std::int32_t n = T.N, m = T.M;
+  const auto kep = platform::DirectPixels(1, 1, n / 2, m / 2);
+  if (!kep) return false;
+  for (std::int32_t y = 1; y <= m / 2; ++y)
+    for (std::int32_t x = 1; x <= n / 2; ++x) kep->At(x, y) = Cella(T, 2 * y, 2 * x);
+  return true;
+}
+
+bool KozvetlenulAtlagolva(const FuggvenyTabla& T) {
+  if (!Indexelheto(T)) return false;
+  const std::int32_t n = T.N, m = T.M;
+  const auto kep = platform::DirectPixels(1, 1, n / 2, m / 2);
+  if (!kep) return false;
+  for (std::int32_t y = 1; y <= m / 2; ++y)
+    for (std::int32_t x = 1; x <= n / 2; ++x) {
+      const std::int32_t s = Cella(T, 2 * y - 1, 2 * x - 1) + Cella(T, 2 * y, 2 * x - 1) +
+                             Cella(T, 2 * y - 1, 2 * x) + Cella(T, 2 * y, 2 * x);
+      kep->At(x, y) = static_cast<std::uint8_t>(s / 4);
+    }
+  return true;
+}
+
+}  // namespace
+
 void KicsinyitElhagyva(Ablak A, FuggvenyTabla T) {
   KepTerulet(A);
+  if (KozvetlenulElhagyva(T)) return;
   for (std::int32_t x = 1; x <= T.N / 2; ++x)
     for (std::int32_t y = 1; y <= T.M / 2; ++y) PutPixel(x, y, T.FV[2 * y][2 * x]);
 }
 
 void KicsinyitAtlagolva(Ablak A, FuggvenyTabla T) {
   KepTerulet(A);
+  if (KozvetlenulAtlagolva(T)) return;
   for (std::int32_t x = 1; x <= T.N / 2; ++x)
     for (std::int32_t y = 1; y <= T.M / 2; ++y) {
       const std::int32_t s = T.FV[2 * y - 1][2 * x - 1] + T.FV[2 * y][2 * x - 1] +

@@ -5,8 +5,48 @@
 
 using platform::PutPixel;
 
+// Each operation first tries to store its image row by row straight into the surface,
+// which it may when the whole image lands there and every index is in range; the
+// loops after it draw the same pixels one checked PutPixel at a time.
+namespace {
+
+bool KozvetlenulDuplazva(const FuggvenyTabla& T) {
+  if (!Indexelheto(T)) return false;
+  const std::int32_t n = T.N, m = T.M;
+  const auto kep = platform::DirectPixels(1, 1, 2 * n, 2 * m);
+  if (!kep) return false;
+  for (std::int32_t y = 1; y <= m; ++y)
+    for (std::int32_t x = 1; x <= n; ++x) {
+      const std::uint8_t v = Cella(T, y, x);
+      kep->At(2 * x - 1, 2 * y - 1) = v;
+      kep->At(2 * x, 2 * y - 1) = v;
+      kep->At(2 * x - 1, 2 * y) = v;
+      kep->At(2 * x, 2 * y) = v;
+    }
+  return true;
+}
+
+bool KozvetlenulAtlagolva(const FuggvenyTabla& T) {
+  if (!Indexelheto(T)) return false;
+  const std::int32_t n = T.N, m = T.M;
+  const auto kep = platform::DirectPixels(1, 1, 2 * (n - 1), 2 * (m - 1));
+  if (!kep) return false;
+  for (std::int32_t y = 1; y <= m - 1; ++y)
+    for (std::int32_t x = 1; x <= n - 1; ++x) {
+      const std::int32_t v = Cella(T, y, x);
+      kep->At(2 * x - 1, 2 * y - 1) = static_cast<std::uint8_t>(v);
+      kep->At(2 * x - 1, 2 * y) = static_cast<std::uint8_t>((Cella(T, y + 1, x) + v) / 2);
+      kep->At(2 * x, 2 * y - 1) = static_cast<std::uint8_t>((Cella(T, y, x + 1) + v) / 2);
+      kep->At(2 * x, 2 * y) = static_cast<std::uint8_t>((Cella(T, y + 1, x + 1) + v) / 2);
+    }
+  return true;
+}
+
+}  // namespace
+
 void NagyitDuplazva(Ablak A, FuggvenyTabla T) {
   KepTerulet(A);
+  if (KozvetlenulDuplazva(T)) return;
   for (std::int32_t x = 1; x <= T.N; ++x)
     for (std::int32_t y = 1; y <= T.M; ++y) {
       const Byte v = T.FV[y][x];
@@ -19,6 +59,7 @@ void NagyitDuplazva(Ablak A, FuggvenyTabla T) {
 
 void NagyitAtlagolva(Ablak A, FuggvenyTabla T) {
   KepTerulet(A);
+  if (KozvetlenulAtlagolva(T)) return;
   for (std::int32_t x = 1; x <= T.N - 1; ++x)
     for (std::int32_t y = 1; y <= T.M - 1; ++y) {
       const Byte v = T.FV[y][x];

@@ -191,9 +191,21 @@ void detail::PutPixelSlow(Int16 x, Int16 y, Word color) {
   const Rect& c = state.clipRect;
   if (ax < c.x1 || ax > c.x2 || ay < c.y1 || ay > c.y2) return;
   std::uint8_t& pixel = surface.At(ax, ay);
-  pixel = PixelColor(color);
+  pixel = PixelColor(color.raw());
   if (observer) observer(&pixel - surface.pixels.data(), 1, 1, pixel);
   MarkChanged();
+}
+
+std::optional<PixelBlock> DirectPixels(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  const Rect& c = state.clipRect;
+  const std::int64_t ax1 = std::int64_t{state.viewport.x1} + x1;
+  const std::int64_t ay1 = std::int64_t{state.viewport.y1} + y1;
+  const std::int64_t ax2 = std::int64_t{state.viewport.x1} + x2;
+  const std::int64_t ay2 = std::int64_t{state.viewport.y1} + y2;
+  if (observer || ax1 > ax2 || ay1 > ay2 || ax1 < c.x1 || ay1 < c.y1 || ax2 > c.x2 || ay2 > c.y2)
+    return std::nullopt;
+  MarkChanged();
+  return PixelBlock(&surface.At(static_cast<int>(ax1), static_cast<int>(ay1)), surface.width, x1, y1);
 }
 
 void Rectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {

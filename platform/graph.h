@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/checked.h"
@@ -89,16 +90,37 @@ using StoreObserver =
     std::function<void(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color)>;
 void ObserveStores(StoreObserver observer);
 
+// The palette index a colour is stored as. The surface holds 0..255; the one larger
+// colour the program draws is 256, the strongest edge of a north-east edge image (a
+// river cell under land): white sets it apart from 0, its opposite, which is black,
+// as its low byte would be.
+constexpr std::uint8_t kBeyondPalette = 15;
+constexpr std::uint8_t PixelColor(std::uint32_t color) {
+  return color > 255 ? kBeyondPalette : static_cast<std::uint8_t>(color);
+}
+
+// A rectangle of the surface that a whole image may be stored into directly.
+class PixelBlock {
+ public:
+  PixelBlock(std::uint8_t* first, std::ptrdiff_t stride, int x1, int y1)
+      : first_(first), stride_(stride), x1_(x1), y1_(y1) {}
+  // Pixel (x, y) of the viewport; holds a palette index.
+  std::uint8_t& At(int x, int y) const { return first_[(y - y1_) * stride_ + (x - x1_)]; }
+
+ private:
+  std::uint8_t* first_;
+  std::ptrdiff_t stride_;
+  int x1_, y1_;
+};
+
+// Pixels (x1, y1) to (x2, y2) of the viewport, when storing PixelColor(c) into each
+// of them is all that PutPixel(x, y, c) would do: every one lands (within the clip
+// rectangle) and nobody observes stores. Otherwise empty, and the caller draws pixel
+// by pixel. Good until the next graphics call.
+std::optional<PixelBlock> DirectPixels(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+
 // --- PutPixel's own path, inline since the panels call it for every pixel. ---
 namespace detail {
-
-// The surface holds palette indices 0..255. The one larger colour the program draws
-// is 256, the strongest edge of a north-east edge image (a river cell under land);
-// white sets it apart from 0, its opposite, which is black, as its low byte would be.
-constexpr std::uint8_t kBeyondPalette = 15;
-constexpr std::uint8_t PixelColor(Word color) {
-  return color > 255 ? kBeyondPalette : static_cast<std::uint8_t>(color.raw());
-}
 
 // The clip rectangle as its top-left pixel and its size, with the viewport's origin
 // relative to it, all worked out when they change: a pixel lands when both offsets,
@@ -122,7 +144,7 @@ inline void PutPixel(Int16 x, Int16 y, Word color) {
   const auto ux = static_cast<std::uint32_t>(x + p.dx);
   const auto uy = static_cast<std::uint32_t>(y + p.dy);
   if (ux < p.width && uy < p.height) [[likely]]
-    p.clipOrigin[static_cast<std::ptrdiff_t>(uy) * p.stride + ux] = detail::PixelColor(color);
+    p.clipOrigin[static_cast<std::ptrdiff_t>(uy) * p.stride + ux] = PixelColor(color.raw());
   else
     detail::PutPixelSlow(x, y, color);
 }

@@ -273,3 +273,60 @@ TEST(GraphTest, TextIsCutAtTheViewportsLeftEdgeToo) {
                                                            "..........",
                                                        }));
 }
+
+TEST(GraphTest, DirectPixelsAreGivenOnlyWhenEveryPixelWouldLandAndNobodyListens) {
+  HeadlessGraph graph(10, 8);
+  HeadlessGraph::Init();
+  struct Case {
+    bool clip;
+    int x1, y1, x2, y2;
+    bool given;
+  };
+  // Viewport (3, 2)-(6, 5); rectangles relative to it.
+  const Case cases[] = {
+      {ClipOn, 0, 0, 3, 3, true},     // the whole viewport
+      {ClipOn, 1, 1, 1, 1, true},     // one pixel
+      {ClipOn, 0, 0, 4, 3, false},    // one column past its right edge
+      {ClipOn, 0, 0, 3, 4, false},    // one row below it
+      {ClipOn, -1, 0, 3, 3, false},   // one column left of it
+      {ClipOff, -3, -2, 6, 5, true},  // the whole surface
+      {ClipOff, -4, 0, 0, 0, false},  // off the surface's left edge
+      {ClipOff, 0, -3, 0, 0, false},  // off its top
+      {ClipOff, 0, 0, 7, 0, false},   // off its right
+      {ClipOff, 0, 0, 0, 6, false},   // off its bottom
+      {ClipOff, 2, 0, 1, 3, false},   // empty
+  };
+  for (const Case& c : cases) {
+    SetViewPort(3, 2, 6, 5, c.clip);
+    EXPECT_EQ(DirectPixels(c.x1, c.y1, c.x2, c.y2).has_value(), c.given)
+        << "clip " << c.clip << ", (" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2 << ")";
+  }
+  ObserveStores([](std::size_t, std::size_t, std::size_t, std::uint8_t) {});
+  EXPECT_FALSE(DirectPixels(0, 0, 0, 0).has_value()) << "while stores are observed";
+  ObserveStores(nullptr);
+  EXPECT_TRUE(DirectPixels(0, 0, 0, 0).has_value());
+  CloseGraph();
+  EXPECT_FALSE(DirectPixels(0, 0, 0, 0).has_value()) << "with the graphics closed";
+}
+
+TEST(GraphTest, DirectPixelsLandWherePutPixelWouldAndAreShownAtTheNextWait) {
+  HeadlessGraph graph(6, 4, {TextInput{U'a'}});
+  HeadlessGraph::Init();
+  PresentSurface();
+  SetViewPort(2, 1, 5, 3, ClipOn);
+  const auto block = DirectPixels(1, 1, 2, 2);
+  ASSERT_TRUE(block.has_value());
+  block->At(1, 1) = 1;
+  block->At(2, 1) = 2;
+  block->At(1, 2) = 3;
+  block->At(2, 2) = 4;
+  EXPECT_EQ(HeadlessGraph::Picture(0, 0, 5, 3, kLegend), (Rows{
+                                                          "......",
+                                                          "......",
+                                                          "...ab.",
+                                                          "...cd.",
+                                                      }));
+  ReadKey();  // the first stores since the surface was shown came this way
+  ASSERT_EQ(graph.frames.size(), 2u);
+  EXPECT_EQ(graph.frames[1].pixels, GraphSurface().pixels);
+}
