@@ -56,15 +56,13 @@ std::int32_t Tag(const FuggvenyTabla& T, std::int32_t y, std::int32_t x) {
     return w * Cella(T, y + KX, x + KY);
 }
 
-// Row by row straight into the surface, when the whole image lands there and every
-// index is in range, with the direction's weights as constants (its zero taps cost
-// nothing). A sum outside the colour's range leaves the rest to the checked loop,
-// which stops the program there.
+// Straight into the surface where KozvetlenKep allows, with the direction's weights
+// as constants (its zero taps cost nothing). A sum outside the colour's range leaves
+// the rest to the checked loop, which stops the program there.
 template <Irany Merrol>
 bool KozvetlenulKiemel(const FuggvenyTabla& T) {
-  if (!Indexelheto(T)) return false;
   const std::int32_t n = T.N, m = T.M;
-  const auto kep = platform::DirectPixels(2, 2, n - 1, m - 1);
+  const auto kep = KozvetlenKep(T, 2, 2, n - 1, m - 1);
   if (!kep) return false;
   bool tulLog = false;
   for (std::int32_t y = 2; y <= m - 1; ++y)

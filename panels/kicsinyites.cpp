@@ -5,15 +5,13 @@
 
 using platform::PutPixel;
 
-// Each operation first tries to store its image row by row straight into the surface,
-// which it may when the whole image lands there and every index is in range; the
-// loops after it draw the same pixels one checked PutPixel at a time.
+// Each operation first stores its image straight into the surface where KozvetlenKep
+// allows; the loops after it draw the same pixels one checked PutPixel at a time.
 namespace {
 
 bool KozvetlenulElhagyva(const FuggvenyTabla& T) {
-  if (!Indexelheto(T)) return false;
   const std::int32_t n = T.N, m = T.M;
-  const auto kep = platform::DirectPixels(1, 1, n / 2, m / 2);
+  const auto kep = KozvetlenKep(T, 1, 1, n / 2, m / 2);
   if (!kep) return false;
   for (std::int32_t y = 1; y <= m / 2; ++y)
     for (std::int32_t x = 1; x <= n / 2; ++x) kep->At(x, y) = Cella(T, 2 * y, 2 * x);
@@ -21,9 +19,8 @@ bool KozvetlenulElhagyva(const FuggvenyTabla& T) {
 }
 
 bool KozvetlenulAtlagolva(const FuggvenyTabla& T) {
-  if (!Indexelheto(T)) return false;
   const std::int32_t n = T.N, m = T.M;
-  const auto kep = platform::DirectPixels(1, 1, n / 2, m / 2);
+  const auto kep = KozvetlenKep(T, 1, 1, n / 2, m / 2);
   if (!kep) return false;
   for (std::int32_t y = 1; y <= m / 2; ++y)
     for (std::int32_t x = 1; x <= n / 2; ++x) {

@@ -7,12 +7,11 @@ using platform::PutPixel;
 
 namespace {
 
-// Row by row straight into the surface, when the whole image lands there and every
-// index is in range: the loop below's pixels without its checks on each one.
+// Straight into the surface where KozvetlenKep allows: the loop below's pixels
+// without its checks on each one.
 bool KozvetlenulRajzol(const FuggvenyTabla& T) {
-  if (!Indexelheto(T)) return false;
   const std::int32_t n = T.N, m = T.M;
-  const auto kep = platform::DirectPixels(1, 1, n, m);
+  const auto kep = KozvetlenKep(T, 1, 1, n, m);
   if (!kep) return false;
   for (std::int32_t y = 1; y <= m; ++y)
     for (std::int32_t x = 1; x <= n; ++x) kep->At(x, y) = Cella(T, y, x);

@@ -4,7 +4,6 @@
 #include "platform/graph.h"
 
 #include <algorithm>
-#include <bit>
 #include <mutex>
 #include <string>
 

@@ -484,6 +484,12 @@ class FaultUnderAWindowManager : public ProgramTest {
     disturb();
     program_->Proc().Signal(SIGCONT);  // when the disturbance stopped it
     if (HasFatalFailure()) return;
+    FinishFromTheSecond();
+  }
+
+  // With the second demonstration due on screen: waits for it, steps through the
+  // rest, and expects a clean end.
+  void FinishFromTheSecond() {
     ASSERT_NO_FATAL_FAILURE(AwaitInWindow(1));
     for (int next = 2; next < 4; ++next) {
       program_->Press("x");
@@ -561,14 +567,7 @@ TEST_F(FaultUnderAWindowManager, ResizedSmallerThenMaximizedAgain) {
   RunOn(*x_, {NAGYITO_XHELPER, "maximize", program_->Window(), "on"});
   ASSERT_NO_FATAL_FAILURE(AwaitClientSize([&](int w, int h) { return w == width && h == height; },
                                           "the window was not maximized again"));
-  ASSERT_NO_FATAL_FAILURE(AwaitInWindow(1));
-  for (int next = 2; next < 4; ++next) {
-    program_->Press("x");
-    ASSERT_NO_FATAL_FAILURE(AwaitInWindow(next));
-  }
-  program_->Press("x");
-  ExpectExitZero();
-  EXPECT_EQ(program_->Proc().Stderr(), "");
+  FinishFromTheSecond();
 }
 
 }  // namespace
