@@ -1,4 +1,4 @@
-// The BGI-style graphics calls the program draws with, over one in-memory surface of
+// The graphics calls the program draws with, over one in-memory surface of
 // palette indices and one drawing state. Coordinates: origin top-left, x to the
 // right, y down; rectangles and viewports include both corners.
 #pragma once
@@ -67,7 +67,7 @@ Int16 TextWidth(std::string_view text);
 void SetTextJustify(Word horiz, Word vert);
 void OutTextXY(Int16 x, Int16 y, std::string_view text);
 
-// --- Beyond the BGI calls: how the surface meets a screen. ---
+// --- Beyond the drawing calls: how the surface meets a screen. ---
 
 // The window's title, code page 437 bytes; set before the first InitGraph.
 void SetWindowTitle(std::string_view title);
