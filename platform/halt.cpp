@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
+#include <new>
 
 namespace platform {
 namespace {
@@ -47,6 +49,25 @@ void Halt(int status) {
   ReleaseAll();
   std::fflush(nullptr);
   std::_Exit(status);
+}
+
+void HaltOutOfMemory() {
+  // No allocation on this way out: stdio's own buffer is already there.
+  std::fputs("nagyito: out of memory\n", stderr);
+  Halt(1);
+}
+
+void EndOnUncaughtExceptions() {
+  std::set_terminate([] {
+    try {
+      if (const std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+      HaltOutOfMemory();
+    } catch (...) {
+    }
+    ReleaseAll();
+    std::abort();
+  });
 }
 
 }  // namespace platform

@@ -15,4 +15,11 @@ void ReleaseAll();
 // Releases everything, flushes the console and ends the process with `status`.
 [[noreturn]] void Halt(int status);
 
+// Memory ran out while the screen was open: one line on standard error, status 1.
+[[noreturn]] void HaltOutOfMemory();
+
+// An exception that no one catches (on any thread) ends the program through the
+// releases: out of memory as above, anything else as an abort.
+void EndOnUncaughtExceptions();
+
 }  // namespace platform

@@ -33,15 +33,52 @@ KeyCodes ExtendedCodes(Key key) {
   }
 }
 
+std::uint8_t LetterScanCode(char32_t letter) {
+  // The PC keyboard's rows: Q..P from 16, A..L from 30, Z..M from 44.
+  static constexpr std::uint8_t kScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (letter < U'a' || letter > U'z') return 0;
+  return kScan[letter - U'a'];
+}
+
+namespace {
+
+constexpr std::uint8_t kNulScanCode = 3;
+
+// Ctrl with a key that types no letter: the ASCII controls a PC keyboard gives.
+KeyCodes CtrlCharacter(char32_t character) {
+  switch (character) {
+    case U'[': return KeyCodes::One(27);
+    case U'\\': return KeyCodes::One(28);
+    case U']': return KeyCodes::One(29);
+    case U'6':
+    case U'^': return KeyCodes::One(30);
+    case U'-':
+    case U'_': return KeyCodes::One(31);
+    case U'2':
+    case U'@':
+    case U' ': return KeyCodes::Extended(kNulScanCode);
+    default: return KeyCodes::None();
+  }
+}
+
+}  // namespace
+
 KeyCodes CodesFor(const KeyDown& down) {
+  // Ctrl and Alt together are AltGr on many keyboards: its text event says what it typed.
+  const bool ctrlOnly = down.ctrl && !down.alt;
+  const bool altOnly = down.alt && !down.ctrl;
   switch (down.key) {
-    case Key::NoCode:
-    case Key::Character: return KeyCodes::None();
-    case Key::Letter:
-      // Ctrl+letter has no text event, so its control code comes from here.
-      if (down.ctrl && !down.alt && down.letter >= 'a' && down.letter <= 'z')
-        return KeyCodes::One(static_cast<std::uint8_t>(down.letter - 'a' + 1));
+    case Key::NoCode: return KeyCodes::None();
+    case Key::Character: return ctrlOnly ? CtrlCharacter(down.character) : KeyCodes::None();
+    case Key::Letter: {
+      const std::uint8_t scan = LetterScanCode(down.character);
+      if (scan == 0) return KeyCodes::None();
+      // Neither has a text event of its own, so their codes come from here.
+      if (ctrlOnly) return KeyCodes::One(static_cast<std::uint8_t>(down.character - U'a' + 1));
+      if (altOnly) return KeyCodes::Extended(scan);
       return KeyCodes::None();
+    }
     case Key::Enter: return KeyCodes::One(13);
     case Key::Escape: return KeyCodes::One(27);
     case Key::Backspace: return KeyCodes::One(8);

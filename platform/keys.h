@@ -32,14 +32,21 @@ enum class Key : std::uint8_t {
 // A key going down in a window. Releases never reach the keyboard layer.
 struct KeyDown {
   Key key = Key::NoCode;
-  char letter = 0;  // 'a'..'z' when key is Letter
+  // The key's own character, unshifted, for Letter ('a'..'z') and Character keys
+  // ('[', '2', ' ', ...); 0 where the backend cannot tell.
+  char32_t character = 0;
   bool ctrl = false;
   bool alt = false;
 };
 
-// The codes of a key going down; characters with no Ctrl yield nothing here,
-// since their text event carries them.
+// The codes of a key going down, as a PC keyboard gives them: Ctrl with a letter
+// 1..26; Ctrl with [ \ ] 6 - the controls 27..31, and with 2, @ or Space the NUL key
+// (0, 3); Alt with a letter 0 and the letter key's scan code. Plain characters yield
+// nothing here, since their text event carries them.
 KeyCodes CodesFor(const KeyDown& down);
+
+// The PC scan code of letter key 'a'..'z' (Alt+X gives 0, 45); 0 for anything else.
+std::uint8_t LetterScanCode(char32_t letter);
 
 // The code of one typed character: its code page 437 byte, '?' where it has none.
 KeyCodes CodesForText(char32_t character);

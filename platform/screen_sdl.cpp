@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -13,9 +14,9 @@
 #include "platform/cp437.h"
 #include "platform/graph.h"
 #include "platform/halt.h"
-#include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/screen_sdl_events.h"
+#include "platform/screen_sdl_present.h"
 
 // Last: its macros (None, Status, Bool) would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -23,13 +24,23 @@
 namespace platform {
 namespace {
 
+// The picture can no longer be shown (the window surface could not be remade after a
+// resize, most often for want of memory): going on would run blind.
+[[noreturn]] void HaltUnshowable() {
+  const std::string_view why = SDL_GetError();
+  if (why == "Out of memory") HaltOutOfMemory();
+  std::fprintf(stderr, "nagyito: cannot show the picture: %s\n", SDL_GetError());
+  Halt(1);
+}
+
 class SdlScreen final : public Screen {
  public:
-  SdlScreen(SDL_Window* window, Uint32 wakeEvent) : window_(window), wakeEvent_(wakeEvent) {
+  SdlScreen(SDL_Window* window, Uint32 wakeEvent, std::unique_ptr<SdlPresenter> presenter)
+      : window_(window), wakeEvent_(wakeEvent), presenter_(std::move(presenter)) {
     SDL_GetWindowSize(window_, &width_, &height_);
   }
   ~SdlScreen() override {
-    if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
+    presenter_.reset();
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -40,13 +51,7 @@ class SdlScreen final : public Screen {
   int Height() const override { return height_; }
 
   void Present(const Surface& surface) override {
-    SDL_Surface* target = SDL_GetWindowSurface(window_);  // a new one after a resize
-    if (target == nullptr || !WrapIndexed(surface)) return;
-    if (target->w != surface.width || target->h != surface.height)
-      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    SDL_Rect area{0, 0, surface.width, surface.height};
-    SDL_BlitSurface(indexed_, &area, target, &area);
-    SDL_UpdateWindowSurface(window_);
+    if (!presenter_->Present(surface)) HaltUnshowable();
   }
 
   ScreenEvent NextEvent() override {
@@ -67,21 +72,6 @@ class SdlScreen final : public Screen {
   }
 
  private:
-  // An 8-bit SDL surface over the surface's own pixels, with the palette set once.
-  bool WrapIndexed(const Surface& surface) {
-    auto* pixels = const_cast<std::uint8_t*>(surface.pixels.data());  // SDL only reads it
-    if (indexed_ != nullptr && indexed_->pixels == pixels) return true;
-    if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
-    indexed_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, surface.width, surface.height, 8,
-                                                  surface.width, SDL_PIXELFORMAT_INDEX8);
-    if (indexed_ == nullptr) return false;
-    SDL_Color colors[256];
-    const Palette& palette = DefaultPalette();
-    for (int i = 0; i < 256; ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b, 255};
-    SDL_SetPaletteColors(indexed_->format->palette, colors, 0, 256);
-    return true;
-  }
-
   void Translate(const SDL_Event& event) {
     switch (event.type) {
       case SDL_KEYDOWN:
@@ -112,9 +102,9 @@ class SdlScreen final : public Screen {
 
   SDL_Window* window_;
   Uint32 wakeEvent_;
+  std::unique_ptr<SdlPresenter> presenter_;
   int width_ = 0;
   int height_ = 0;
-  SDL_Surface* indexed_ = nullptr;
   std::deque<ScreenEvent> pending_;
 };
 
@@ -171,7 +161,9 @@ std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
   SDL_Window* window = SDL_CreateWindow(utf8Title.c_str(), usable.x, usable.y, usable.w, usable.h,
                                         SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE);
   const Uint32 wakeEvent = SDL_RegisterEvents(1);
-  if (window == nullptr || wakeEvent == static_cast<Uint32>(-1)) {
+  std::unique_ptr<SdlPresenter> presenter = window != nullptr ? MakeSdlPresenter(window) : nullptr;
+  if (window == nullptr || wakeEvent == static_cast<Uint32>(-1) || !presenter) {
+    presenter.reset();
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
@@ -180,7 +172,7 @@ std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
   if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") XSetIOErrorHandler(OnDisplayLost);
   // Let a window manager's maximizing arrive before the client area is measured.
   SDL_PumpEvents();
-  return std::make_unique<SdlScreen>(window, wakeEvent);
+  return std::make_unique<SdlScreen>(window, wakeEvent, std::move(presenter));
 }
 
 }  // namespace platform

@@ -71,7 +71,9 @@ Key KeyFromSdl(SDL_Keycode sym, Uint16 mod) {
 KeyDown KeyDownFromSdl(SDL_Keycode sym, Uint16 mod) {
   KeyDown down;
   down.key = KeyFromSdl(sym, mod);
-  if (down.key == Key::Letter) down.letter = static_cast<char>(sym);
+  // Keys that type a character have that character, unshifted, as their keycode.
+  if ((down.key == Key::Letter || down.key == Key::Character) && (sym & SDLK_SCANCODE_MASK) == 0)
+    down.character = static_cast<char32_t>(sym);
   down.ctrl = (mod & KMOD_CTRL) != 0;
   down.alt = (mod & KMOD_ALT) != 0;
   return down;

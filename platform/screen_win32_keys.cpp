@@ -57,7 +57,7 @@ Key KeyFromVirtualKey(unsigned vk) {
 KeyDown KeyDownFromVirtualKey(unsigned vk, bool ctrl, bool alt) {
   KeyDown down;
   down.key = KeyFromVirtualKey(vk);
-  if (down.key == Key::Letter) down.letter = static_cast<char>(vk - 'A' + 'a');
+  if (down.key == Key::Letter) down.character = static_cast<char32_t>(vk - 'A' + 'a');
   down.ctrl = ctrl;
   down.alt = alt;
   return down;

@@ -72,7 +72,7 @@ TEST(ScreenWin32KeysTest, KeysThatTypeAreCharactersAndLettersKnowTheirLetter) {
   EXPECT_EQ(KeyDownFromVirtualKey(VK_SHIFT, false, false).key, Key::NoCode);
   const KeyDown q = KeyDownFromVirtualKey('Q', true, false);
   EXPECT_EQ(q.key, Key::Letter);
-  EXPECT_EQ(q.letter, 'q');
+  EXPECT_EQ(q.character, U'q');
   EXPECT_TRUE(q.ctrl);
   EXPECT_FALSE(q.alt);
 }
