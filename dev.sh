@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$here/build"
 packages=(cmake g++ make libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libpng-dev)
-test_packages=(xvfb xdotool x11-apps x11-utils libxtst-dev openbox valgrind)
+test_packages=(xvfb xdotool x11-apps x11-utils libxtst-dev openbox valgrind locales)
 check_packages=(clang libclang-rt-14-dev)
 package_packages=(dpkg-dev lintian desktop-file-utils)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64)

@@ -1,15 +1,21 @@
-// The desktop window, through SDL2: the one file that knows the windowing API.
-// The surface reaches the window as one 8-bit blit into SDL's window surface, with
-// framebuffer acceleration off so that no GPU stack is brought up for it.
+// The desktop window, through SDL2 (and Xlib where SDL leaves a gap): opening it on
+// the right screen without an unbounded wait, its events, and the ways it can end
+// (closed, destroyed by another client, the display lost). How the surface reaches
+// it is screen_sdl_present's.
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/graph.h"
@@ -18,7 +24,9 @@
 #include "platform/screen_sdl_events.h"
 #include "platform/screen_sdl_present.h"
 
-// Last: its macros (None, Status, Bool) would clash with names in the headers above.
+// Last: their macros (None, Status, Bool) would clash with names in the headers above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace platform {
@@ -33,80 +41,27 @@ namespace {
   Halt(1);
 }
 
-class SdlScreen final : public Screen {
- public:
-  SdlScreen(SDL_Window* window, Uint32 wakeEvent, std::unique_ptr<SdlPresenter> presenter)
-      : window_(window), wakeEvent_(wakeEvent), presenter_(std::move(presenter)) {
-    SDL_GetWindowSize(window_, &width_, &height_);
-  }
-  ~SdlScreen() override {
-    presenter_.reset();
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
-  SdlScreen(const SdlScreen&) = delete;
-  SdlScreen& operator=(const SdlScreen&) = delete;
+// What the X error handler needs to know of the window: errors about it are expected
+// once another client has destroyed it, and SDL's wakes from other threads are sent
+// to it over a second connection, racing with its destruction.
+std::atomic<unsigned long> ourWindow{0};
+std::atomic<bool> ourWindowGone{false};
+XErrorHandler previousErrorHandler = nullptr;
 
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-
-  void Present(const Surface& surface) override {
-    if (!presenter_->Present(surface)) HaltUnshowable();
-  }
-
-  ScreenEvent NextEvent() override {
-    while (pending_.empty()) {
-      SDL_Event event;
-      if (SDL_WaitEvent(&event) == 0) return CloseRequest{};  // the event system failed
-      Translate(event);
-    }
-    ScreenEvent next = pending_.front();
-    pending_.pop_front();
-    return next;
-  }
-
-  void PostWake() override {
-    SDL_Event event{};
-    event.type = wakeEvent_;
-    SDL_PushEvent(&event);
-  }
-
- private:
-  void Translate(const SDL_Event& event) {
-    switch (event.type) {
-      case SDL_KEYDOWN:
-        pending_.push_back(KeyDownFromSdl(event.key.keysym.sym, event.key.keysym.mod));
-        break;
-      case SDL_TEXTINPUT:
-        for (char32_t c : CharactersFromUtf8(event.text.text)) pending_.push_back(TextInput{c});
-        break;
-      case SDL_QUIT:
-        pending_.push_back(CloseRequest{});
-        break;
-      case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: pending_.push_back(CloseRequest{}); break;
-          // Some platforms restore a minimized window without an expose.
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED: pending_.push_back(Repaint{}); break;
-          default: break;
-        }
-        break;
-      default:
-        if (event.type == wakeEvent_) pending_.push_back(Wake{});
-        break;
+int OnXError(Display* display, XErrorEvent* error) {
+  const unsigned long window = ourWindow.load();
+  if (window != 0 && error->resourceid == window) return 0;
+  if (ourWindowGone.load()) {
+    switch (error->error_code) {
+      case BadWindow:
+      case BadDrawable:
+      case BadGC:
+      case BadMatch: return 0;
+      default: break;
     }
   }
-
-  SDL_Window* window_;
-  Uint32 wakeEvent_;
-  std::unique_ptr<SdlPresenter> presenter_;
-  int width_ = 0;
-  int height_ = 0;
-  std::deque<ScreenEvent> pending_;
-};
+  return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
 
 // The X server went away: one line and status 1, as with no screen at all. Xlib's own
 // handler prints its own lines and calls exit(), whose destructors would call into the
@@ -125,23 +80,278 @@ int OnDisplayLost(Display*) {
   Halt(1);
 }
 
+// Before any connection is opened, so that the server going away at any moment of
+// SDL's set-up reads the same. SDL puts its own error handler in front of ours and
+// chains to it.
+void InstallXHandlers() {
+  static const bool installed = [] {
+    previousErrorHandler = XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnDisplayLost);
+    return true;
+  }();
+  (void)installed;
+}
+
+class SdlScreen final : public Screen {
+ public:
+  SdlScreen(SDL_Window* window, Uint32 wakeEvent, std::unique_ptr<SdlPresenter> presenter)
+      : window_(window), wakeEvent_(wakeEvent), presenter_(std::move(presenter)) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+      xDisplay_ = info.info.x11.display;
+      xWindow_ = info.info.x11.window;
+      ourWindow = xWindow_;
+      ourWindowGone = false;
+    }
+  }
+  ~SdlScreen() override {
+    // The window's last requests may still be answered with errors about it.
+    if (xWindow_ != 0) ourWindowGone = true;
+    if (destroyed_) {
+      // SDL hides a window before destroying it and waits, with no bound, for it to
+      // be unmapped: a window that is gone never is again.
+      XEvent unmapped{};
+      unmapped.xunmap.type = UnmapNotify;
+      unmapped.xunmap.display = xDisplay_;
+      unmapped.xunmap.event = xWindow_;
+      unmapped.xunmap.window = xWindow_;
+      XPutBackEvent(xDisplay_, &unmapped);
+    }
+    presenter_.reset();
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  // Shows the hidden window and measures its client area once it is there.
+  void Show() {
+    if (xDisplay_ == nullptr) {
+      SDL_ShowWindow(window_);
+    } else {
+      MapAndAwait();
+    }
+    // Let a window manager's maximizing arrive before the client area is measured.
+    SDL_PumpEvents();
+    SDL_GetWindowSize(window_, &width_, &height_);
+  }
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  void Present(const Surface& surface) override {
+    if (!presenter_->Present(surface)) HaltUnshowable();
+  }
+
+  ScreenEvent NextEvent() override {
+    while (pending_.empty()) {
+      SDL_Event event;
+      if (SDL_WaitEvent(&event) == 0) {
+        // The event system failed. A display that has gone says so here (through
+        // OnDisplayLost) rather than passing for a closed window.
+        if (xDisplay_ != nullptr) XSync(xDisplay_, False);
+        return CloseRequest{};
+      }
+      Translate(event);
+    }
+    ScreenEvent next = pending_.front();
+    pending_.pop_front();
+    return next;
+  }
+
+  void PostWake() override {
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+  }
+
+ private:
+  // SDL's own showing waits for the window to be mapped with no bound, and a window
+  // manager that is still starting may drop the request: so the window is mapped
+  // here, asked again while it does not show, and given up on (it shows whenever it
+  // is mapped) after a while. Events that come meanwhile are kept.
+  void MapAndAwait() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kAskAgain = std::chrono::milliseconds(500);
+    constexpr int kAsks = 10;
+    bool shown = false;
+    for (int ask = 0; ask < kAsks && !shown; ++ask) {
+      XMapRaised(xDisplay_, xWindow_);
+      XFlush(xDisplay_);
+      for (const auto until = Clock::now() + kAskAgain; !shown;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 0) continue;
+        shown = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SHOWN;
+        Translate(event);
+      }
+    }
+    // Without a window manager no one gives the window the input focus, and keys
+    // typed at it would go nowhere.
+    if (shown && !WindowManagerRuns()) {
+      XSetInputFocus(xDisplay_, xWindow_, RevertToNone, CurrentTime);
+      XFlush(xDisplay_);
+    }
+  }
+
+  bool WindowManagerRuns() const {
+    const int screen = DefaultScreen(xDisplay_);
+    const std::string selection = "WM_S" + std::to_string(screen);
+    if (XGetSelectionOwner(xDisplay_, XInternAtom(xDisplay_, selection.c_str(), False)) != 0) return true;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(xDisplay_, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool found = XGetWindowProperty(xDisplay_, RootWindow(xDisplay_, screen), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+                       data != nullptr && items == 1;
+    if (data != nullptr) XFree(data);
+    return found;
+  }
+
+  void Translate(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_KEYDOWN: TranslateKey(KeyDownFromSdl(event.key.keysym.sym, event.key.keysym.mod)); break;
+      case SDL_TEXTINPUT:
+        for (char32_t c : CharactersFromUtf8(event.text.text)) pending_.push_back(TextInput{c});
+        break;
+      case SDL_QUIT:
+        pending_.push_back(CloseRequest{});
+        break;
+      case SDL_SYSWMEVENT:
+        // Another client destroyed the window: as good as closing it.
+        if (const SDL_SysWMmsg* message = event.syswm.msg;
+            message != nullptr && message->subsystem == SDL_SYSWM_X11 && xWindow_ != 0 &&
+            message->msg.x11.event.type == DestroyNotify && message->msg.x11.event.xdestroywindow.window == xWindow_) {
+          ourWindowGone = true;
+          destroyed_ = true;
+          pending_.push_back(CloseRequest{});
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: pending_.push_back(CloseRequest{}); break;
+          // Some platforms restore a minimized window without an expose.
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: pending_.push_back(Repaint{}); break;
+          default: break;
+        }
+        break;
+      default:
+        if (event.type == wakeEvent_) pending_.push_back(Wake{});
+        break;
+    }
+  }
+
+  // One X key press queues the key and its text together: the text that merely
+  // repeats a key with codes of its own must not count again.
+  void TranslateKey(const KeyDown& down) {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+      const std::vector<char32_t> text = CharactersFromUtf8(next.text.text);
+      switch (PairKeyWithText(down, text)) {
+        case KeyWithText::Both: break;
+        case KeyWithText::KeyOnly:
+          SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+          break;
+        case KeyWithText::TextOnly: return;
+      }
+    }
+    pending_.push_back(down);
+  }
+
+  SDL_Window* window_;
+  Uint32 wakeEvent_;
+  std::unique_ptr<SdlPresenter> presenter_;
+  Display* xDisplay_ = nullptr;
+  Window xWindow_ = 0;
+  bool destroyed_ = false;  // by another client
+  int width_ = 0;
+  int height_ = 0;
+  std::deque<ScreenEvent> pending_;
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Drivers that show nothing: for this program they are no graphics screen at all.
+bool ShowsNothing(std::string_view driver) {
+  return SameIgnoringCase(driver, "offscreen") || SameIgnoringCase(driver, "dummy") ||
+         SameIgnoringCase(driver, "evdev");
+}
+
+// SDL_VIDEODRIVER's comma-separated names, blanks around them dropped.
+std::vector<std::string> ChosenDrivers(std::string_view list) {
+  std::vector<std::string> out;
+  while (!list.empty()) {
+    const std::size_t comma = std::min(list.find(','), list.size());
+    std::string_view name = list.substr(0, comma);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
+    if (!name.empty()) out.emplace_back(name);
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return out;
+}
+
+// SDL, with XRandR, lists every X screen's outputs and places a window on the first
+// screen's; without it, only the screen DISPLAY names, which is the one wanted.
+void KeepToTheNamedScreen() {
+  const char* display = SDL_getenv("DISPLAY");
+  if (display == nullptr) return;
+  const std::string_view name = display;
+  const std::size_t colon = name.rfind(':');
+  if (colon == std::string_view::npos) return;
+  const std::size_t dot = name.find('.', colon);
+  if (dot == std::string_view::npos) return;
+  if (std::strtol(std::string(name.substr(dot + 1)).c_str(), nullptr, 10) != 0)
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+}
+
 // SDL falls back on drivers that show nothing (offscreen, dummy) when there is no
 // display; for this program that is no graphics screen at all.
 bool StartVideo() {
   if (SDL_Init(0) != 0) return false;
-  if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return SDL_VideoInit(nullptr) == 0;  // the user's choice
+  std::vector<std::string> drivers;
+  if (const char* chosen = SDL_getenv("SDL_VIDEODRIVER"); chosen != nullptr && *chosen != '\0') {
+    drivers = ChosenDrivers(chosen);  // the user's choice, but only of screens
+  } else {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
+  }
   const bool waylandReachable = SDL_getenv("WAYLAND_DISPLAY") != nullptr ||
                                 SDL_getenv("WAYLAND_SOCKET") != nullptr ||
                                 SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string_view driver = SDL_GetVideoDriver(i);
-    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+  for (const std::string& driver : drivers) {
+    if (ShowsNothing(driver)) continue;
     // Without these the Wayland client library complains on the console before failing.
-    if (driver == "wayland" && !waylandReachable) continue;
-    if (SDL_VideoInit(driver.data()) == 0) return true;
+    if (SameIgnoringCase(driver, "wayland") && !waylandReachable) continue;
+    if (SDL_VideoInit(driver.c_str()) == 0) return true;
   }
   SDL_Quit();
   return false;
+}
+
+// The old WM_NAME property in Latin-1, as its type STRING says; SDL writes UTF-8
+// there. A title beyond Latin-1 keeps what SDL wrote.
+void SetLatin1Name(SDL_Window* window, const std::string& utf8Title) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  std::string latin1;
+  for (char32_t c : CharactersFromUtf8(utf8Title)) {
+    if (c > 0xFF) return;
+    latin1 += static_cast<char>(c);
+  }
+  XChangeProperty(info.info.x11.display, info.info.x11.window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
 }
 
 }  // namespace
@@ -150,6 +360,8 @@ std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT and SIGTERM end the program like any other, not as a window close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  KeepToTheNamedScreen();
+  InstallXHandlers();
   if (!StartVideo()) return nullptr;
 
   SDL_Rect usable;
@@ -157,9 +369,14 @@ std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
     SDL_Quit();
     return nullptr;
   }
+  // SDL refuses windows larger than this; a window of that size still shows.
+  constexpr int kLargestWindow = 16384;
+  usable.w = std::min(usable.w, kLargestWindow);
+  usable.h = std::min(usable.h, kLargestWindow);
   const std::string utf8Title = Cp437ToUtf8(title);
+  // Hidden, so that it is shown without SDL's unbounded wait for it.
   SDL_Window* window = SDL_CreateWindow(utf8Title.c_str(), usable.x, usable.y, usable.w, usable.h,
-                                        SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE);
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE);
   const Uint32 wakeEvent = SDL_RegisterEvents(1);
   std::unique_ptr<SdlPresenter> presenter = window != nullptr ? MakeSdlPresenter(window) : nullptr;
   if (window == nullptr || wakeEvent == static_cast<Uint32>(-1) || !presenter) {
@@ -168,11 +385,14 @@ std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
     SDL_Quit();
     return nullptr;
   }
-  // Process-wide, and set after SDL's own set-up so that nothing replaces it.
+  // In case SDL's set-up replaced it.
   if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") XSetIOErrorHandler(OnDisplayLost);
-  // Let a window manager's maximizing arrive before the client area is measured.
-  SDL_PumpEvents();
-  return std::make_unique<SdlScreen>(window, wakeEvent, std::move(presenter));
+  SetLatin1Name(window, utf8Title);
+  // The window's destruction by another client comes only as an X event.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  auto screen = std::make_unique<SdlScreen>(window, wakeEvent, std::move(presenter));
+  screen->Show();
+  return screen;
 }
 
 }  // namespace platform

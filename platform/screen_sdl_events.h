@@ -13,6 +13,13 @@ namespace platform {
 
 KeyDown KeyDownFromSdl(SDL_Keycode sym, Uint16 mod);
 
+// What counts of a key press and the text event SDL queues right behind it (one X
+// key press gives both): the text alone where the key yields no codes of its own or
+// typed something else than its own character (AltGr), the key alone where the text
+// only repeats its character (Alt+X, Ctrl+-).
+enum class KeyWithText { Both, KeyOnly, TextOnly };
+KeyWithText PairKeyWithText(const KeyDown& down, const std::vector<char32_t>& text);
+
 // The characters of an SDL text event; a malformed byte reads as U+FFFD.
 std::vector<char32_t> CharactersFromUtf8(std::string_view utf8);
 

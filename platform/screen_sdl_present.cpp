@@ -1,8 +1,15 @@
 // The surface reaches the window as one 8-bit blit into SDL's window surface, with
-// framebuffer acceleration off so that no GPU stack is brought up for it.
+// framebuffer acceleration off so that no GPU stack is brought up for it. Visuals that
+// have no window surface get our own conversion under X11, or a renderer elsewhere.
 #include "platform/screen_sdl_present.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 #include "platform/palette.h"
+#include "platform/screen_x11_image.h"
 
 namespace platform {
 namespace {
@@ -46,12 +53,80 @@ class WindowSurfacePresenter final : public SdlPresenter {
   SDL_Surface* indexed_ = nullptr;
 };
 
+// A renderer of SDL's choice and a streaming XRGB texture of the surface's size, for
+// drivers that have no window surface with acceleration off (Wayland among them).
+class TexturePresenter final : public SdlPresenter {
+ public:
+  explicit TexturePresenter(SDL_Window* window) : window_(window) {
+    const Palette& palette = DefaultPalette();
+    for (int i = 0; i < 256; ++i)
+      xrgb_[i] = 0xFF000000u | std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
+  }
+  ~TexturePresenter() override {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  }
+  TexturePresenter(const TexturePresenter&) = delete;
+  TexturePresenter& operator=(const TexturePresenter&) = delete;
+
+  // The texture is made now, for the window's size, so that a picture that cannot be
+  // made means no screen rather than a failure at the first present.
+  bool Open() {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return MakeTexture(width, height);
+  }
+
+  bool Present(const Surface& surface) override {
+    if ((surface.width != width_ || surface.height != height_) && !MakeTexture(surface.width, surface.height))
+      return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < height_; ++y) {
+      const std::uint8_t* from = surface.pixels.data() + static_cast<std::size_t>(y) * surface.width;
+      auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * pitch);
+      for (int x = 0; x < width_; ++x) to[x] = xrgb_[from[x]];
+    }
+    SDL_UnlockTexture(texture_);
+    const SDL_Rect area{0, 0, width_, height_};
+    if (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer_) != 0 ||
+        SDL_RenderCopy(renderer_, texture_, &area, &area) != 0)
+      return false;
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+ private:
+  bool MakeTexture(int width, int height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 std::max(width, 1), std::max(height, 1));
+    width_ = texture_ != nullptr ? width : 0;
+    height_ = texture_ != nullptr ? height : 0;
+    return texture_ != nullptr;
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  std::array<std::uint32_t, 256> xrgb_{};
+};
+
 }  // namespace
 
 std::unique_ptr<SdlPresenter> MakeSdlPresenter(SDL_Window* window) {
-  // A visual SDL has no window surface for (8 and 30 bits) gives none here.
+  // 8- and 30-bit X visuals, and Wayland with acceleration off, have no window surface.
   if (SDL_GetWindowSurface(window) != nullptr) return std::make_unique<WindowSurfacePresenter>(window);
-  return nullptr;
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") return MakeX11ImagePresenter(window);
+  auto presenter = std::make_unique<TexturePresenter>(window);
+  if (!presenter->Open()) return nullptr;
+  return presenter;
 }
 
 }  // namespace platform

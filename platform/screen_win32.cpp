@@ -115,8 +115,27 @@ class Win32Screen final : public Screen {
       pending_.push_back(Wake{});
       return;
     }
-    TranslateMessage(&message);
+    // A key with codes of its own is not translated: its character (a control
+    // character, Ctrl+Space's blank, Alt+X's menu mnemonic) would count it again.
+    const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    if (!keyDown || !TakeKey(message)) TranslateMessage(&message);
     DispatchMessageW(&message);
+  }
+
+  // Queues a key press; true when the key has codes of its own.
+  bool TakeKey(const MSG& message) {
+    const auto vk = static_cast<unsigned>(message.wParam);
+    // AltGr comes as a WM_KEYDOWN without the Alt context bit, Ctrl and Alt both held.
+    const bool alt = (message.lParam & (1 << 29)) != 0 || Held(VK_MENU);
+    const bool ctrl = Held(VK_CONTROL);
+    if (IsSystemKey(vk, alt)) return false;
+    // The digits of an Alt+keypad entry count for nothing; the character entered comes
+    // as WM_CHAR when Alt is let go.
+    const bool extended = (message.lParam & (1 << 24)) != 0;
+    if (alt && !ctrl && IsKeypadDigit(vk, extended)) return false;
+    const KeyDown down = KeyDownFromVirtualKey(vk, ctrl, alt);
+    pending_.push_back(down);
+    return CodesFor(down).count != 0;
   }
 
   ScreenEvent NextEvent() override {
@@ -152,12 +171,17 @@ class Win32Screen final : public Screen {
         pending_.push_back(CloseRequest{});
         return true;  // the window stays until the screen is closed
       case WM_KEYDOWN:
-      case WM_SYSKEYDOWN: {
-        const bool alt = (lParam & (1 << 29)) != 0;
-        pending_.push_back(KeyDownFromVirtualKey(static_cast<unsigned>(wParam), Held(VK_CONTROL), alt));
-        // Alt+F4 and the system menu stay the system's; F10 alone must not enter menu mode.
-        return !(message == WM_SYSKEYDOWN && alt);
-      }
+      case WM_SYSKEYDOWN:
+        // Queued by Dispatch. With Alt they go on to DefWindowProc: Alt+F4 closes, and
+        // it learns that Alt was not pressed alone. F10 alone must not enter menu mode.
+        return !(message == WM_SYSKEYDOWN && (lParam & (1 << 29)) != 0);
+      case WM_SYSCHAR:
+        // There is no menu for Alt with a character to choose from, only a beep;
+        // Alt+Space still opens the system menu.
+        return wParam != L' ';
+      case WM_SYSCOMMAND:
+        // Alt pressed and released alone would enter menu mode, which takes the next key.
+        return (wParam & 0xFFF0) == SC_KEYMENU && lParam == 0;
       case WM_CHAR: {
         std::vector<char32_t> characters;
         joiner_.Feed(static_cast<char16_t>(wParam), characters);

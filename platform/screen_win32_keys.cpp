@@ -52,16 +52,42 @@ Key KeyFromVirtualKey(unsigned vk) {
   return Key::Character;
 }
 
+// The keypad types digits and operators, but Ctrl with them is not Ctrl with the
+// main keyboard's 2, 6 or -.
+bool IsKeypadKey(unsigned vk) { return vk >= VK_NUMPAD0 && vk <= VK_DIVIDE; }
+
 }  // namespace
 
-KeyDown KeyDownFromVirtualKey(unsigned vk, bool ctrl, bool alt) {
+KeyDown KeyDownFromVirtualKey(unsigned vk, bool ctrl, bool alt, unsigned mapped) {
+  constexpr unsigned kDeadKey = 0x80000000u;
   KeyDown down;
   down.key = KeyFromVirtualKey(vk);
-  if (down.key == Key::Letter) down.character = static_cast<char32_t>(vk - 'A' + 'a');
+  if (down.key == Key::Letter)
+    down.character = static_cast<char32_t>(vk - 'A' + 'a');
+  else if (down.key == Key::Character && !IsKeypadKey(vk) && (mapped & kDeadKey) == 0)
+    down.character = static_cast<char32_t>(mapped);
   down.ctrl = ctrl;
   down.alt = alt;
   return down;
 }
+
+KeyDown KeyDownFromVirtualKey(unsigned vk, bool ctrl, bool alt) {
+  return KeyDownFromVirtualKey(vk, ctrl, alt, MapVirtualKeyW(vk, MAPVK_VK_TO_CHAR));
+}
+
+bool IsKeypadDigit(unsigned vk, bool extended) {
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return true;
+  if (extended) return false;
+  switch (vk) {
+    case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT:
+    case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsSystemKey(unsigned vk, bool alt) { return alt && (vk == VK_F4 || vk == VK_SPACE); }
 
 void Utf16Joiner::Feed(char16_t unit, std::vector<char32_t>& out) {
   constexpr char32_t kReplacement = 0xFFFD;

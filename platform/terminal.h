@@ -1,6 +1,7 @@
-// The terminal while the program runs: when standard input is a terminal in the
-// foreground, keys typed there are read unechoed and unbuffered and reach ReadKey.
-// Ctrl+C still interrupts. The terminal's mode is restored on every way out.
+// The terminal while the program runs: when standard input is a terminal, keys typed
+// there while the program is in the foreground are read unechoed and unbuffered and
+// reach ReadKey; in the background it is left to the shell. Ctrl+C still interrupts.
+// The terminal's mode is restored on every way out.
 #pragma once
 
 #include <memory>

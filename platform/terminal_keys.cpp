@@ -7,6 +7,10 @@
 // silence, was most likely typed by hand, so its bytes come out as the keys they are
 // and the interrupting byte is read afresh. A sequence longer than any key's is
 // dropped whole either way. So nothing waits forever and no later key is eaten.
+//
+// A terminal sends Alt with a letter as ESC and the letter in one write, so ESC
+// followed at once by a letter is that Alt key; ESC O is also where SS3 sequences
+// begin, and is Alt+O only once it cannot go on as one.
 #include "platform/terminal_keys.h"
 
 #include <algorithm>
@@ -16,13 +20,15 @@ namespace {
 
 constexpr std::uint8_t kNul = 0;
 constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kDel = 0x7F;
+constexpr std::uint8_t kFirstHigh = 0x80;
 constexpr std::uint8_t kReplacement = '?';
+constexpr std::uint8_t kNulScanCode = 3;
+constexpr std::uint8_t kSs3 = 'O';
 
 // Control sequence byte classes: intermediates 0x20..0x2F, parameters 0x30..0x3F
 // (digits, separators, then private markers), finals 0x40..0x7E.
@@ -68,7 +74,7 @@ constexpr KeyCodes Replacement() { return KeyCodes::One(kReplacement); }
 // A byte outside sequences and multibyte characters.
 KeyCodes SingleByteKey(std::uint8_t byte) {
   switch (byte) {
-    case kNul: return KeyCodes::None();  // a lone 0 would make ReadKey expect a scan code
+    case kNul: return KeyCodes::Extended(kNulScanCode);  // Ctrl+2, Ctrl+@, Ctrl+Space
     case kLineFeed:
     case kEnter: return KeyCodes::One(kEnter);
     case kDel:
@@ -140,13 +146,28 @@ KeyCodes ConsoleFunctionKey(std::uint8_t finalByte) {
 
 bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
+// Alt with a letter, either case: 0 and the letter key's scan code; None for others.
+KeyCodes AltLetter(std::uint8_t byte) {
+  const std::uint8_t lower = byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
+  const std::uint8_t scan = LetterScanCode(lower);
+  return scan == 0 ? KeyCodes::None() : KeyCodes::Extended(scan);
+}
+
+KeyCharset FromUtf8Flag(bool utf8) {
+  KeyCharset charset;
+  charset.kind = utf8 ? KeyCharset::Kind::Utf8 : KeyCharset::Kind::Bytes;
+  return charset;
+}
+
 bool IsNumberedFinal(std::uint8_t finalByte) {
   return finalByte == '~' || finalByte == '^' || finalByte == '@' || finalByte == kShiftedFinal;
 }
 
 }  // namespace
 
-TerminalKeyDecoder::TerminalKeyDecoder(bool utf8) : utf8_(utf8) {}
+TerminalKeyDecoder::TerminalKeyDecoder(bool utf8) : charset_(FromUtf8Flag(utf8)) {}
+
+TerminalKeyDecoder::TerminalKeyDecoder(const KeyCharset& charset) : charset_(charset) {}
 
 bool TerminalKeyDecoder::Pending() const {
   return state_ != State::Ground || continuationsLeft_ > 0;
@@ -156,12 +177,17 @@ void TerminalKeyDecoder::Feed(std::uint8_t byte, std::vector<KeyCodes>& out) {
   switch (state_) {
     case State::Ground: Ground(byte, out); return;
     case State::Escape:
-      if (byte == '[' || byte == 'O') {
+      if (byte == '[' || byte == kSs3) {
         state_ = byte == '[' ? State::Csi : State::Ss3;
         Store(byte);
         return;
       }
-      // ESC and then a key (Alt+key, or fast typing): both count.
+      if (const KeyCodes alt = AltLetter(byte); alt.count > 0) {
+        Reset();
+        out.push_back(alt);
+        return;
+      }
+      // ESC and then another key (fast typing): both count.
       GiveBack(out);
       Ground(byte, out);
       return;
@@ -205,8 +231,13 @@ void TerminalKeyDecoder::Ground(std::uint8_t byte, std::vector<KeyCodes>& out) {
     Store(byte);
     return;
   }
-  if (byte > kDel && utf8_) {
+  if (byte > kDel && charset_.kind == KeyCharset::Kind::Utf8) {
     StartCharacter(byte, out);
+    return;
+  }
+  if (byte > kDel && charset_.kind == KeyCharset::Kind::SingleByte) {
+    const std::uint8_t code = charset_.high[byte - kFirstHigh];
+    out.push_back(code == 0 ? Replacement() : KeyCodes::One(code));
     return;
   }
   const KeyCodes key = SingleByteKey(byte);
@@ -271,8 +302,14 @@ void TerminalKeyDecoder::Finish(std::uint8_t finalByte, std::vector<KeyCodes>& o
 }
 
 void TerminalKeyDecoder::GiveBack(std::vector<KeyCodes>& out) {
-  if (!overlong_)
-    for (std::size_t i = 0; i < length_; ++i) out.push_back(KeyCodes::One(sequence_[i]));
+  if (!overlong_) {
+    std::size_t from = 0;
+    if (length_ >= 2 && sequence_[1] == kSs3) {
+      out.push_back(AltLetter(kSs3));
+      from = 2;
+    }
+    for (std::size_t i = from; i < length_; ++i) out.push_back(KeyCodes::One(sequence_[i]));
+  }
   Reset();
 }
 

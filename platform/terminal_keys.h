@@ -12,6 +12,15 @@
 
 namespace platform {
 
+// What the terminal's bytes beyond ASCII are: UTF-8, one character each in a
+// single-byte set (its code page 437 codes in `high`, '?' where it has none), or
+// bytes to take as they are.
+struct KeyCharset {
+  enum class Kind : std::uint8_t { Bytes, Utf8, SingleByte };
+  Kind kind = Kind::Bytes;
+  std::array<std::uint8_t, 128> high{};  // for bytes 0x80..0xFF
+};
+
 // How long a lone ESC (or a sequence cut short) waits for the rest before it counts
 // as what was typed. Terminals send a key's sequence in one write, far faster.
 constexpr std::chrono::milliseconds kEscapeSilence{50};
@@ -22,13 +31,14 @@ constexpr std::chrono::milliseconds kEscapeSilence{50};
 class TerminalKeyDecoder {
  public:
   explicit TerminalKeyDecoder(bool utf8);
+  explicit TerminalKeyDecoder(const KeyCharset& charset);
 
   // Appends the keys `byte` completes.
   void Feed(std::uint8_t byte, std::vector<KeyCodes>& out);
   // True while bytes are held back for what may still continue.
   bool Pending() const;
-  // Nothing more is coming soon: a lone ESC is the Escape key, a sequence cut short
-  // is the keys that typed it, half a character is '?'.
+  // Nothing more is coming soon: a lone ESC is the Escape key, ESC O is Alt+O, a
+  // sequence cut short is the keys that typed it, half a character is '?'.
   void Flush(std::vector<KeyCodes>& out);
 
  private:
@@ -45,7 +55,7 @@ class TerminalKeyDecoder {
   void Store(std::uint8_t byte);
   void Reset();
 
-  bool utf8_;
+  KeyCharset charset_;
   State state_ = State::Ground;
 
   // The escape sequence so far, kept to give back as typed keys if it is cut short.

@@ -36,6 +36,7 @@ BOOL WINAPI OnControl(DWORD) {
 void ReadKeys(HANDLE stop) {
   std::array<INPUT_RECORD, 64> records{};
   const std::array<HANDLE, 2> watched{stop, input};
+  ConsoleKeys keys;
   for (;;) {
     const DWORD ready = WaitForMultipleObjects(static_cast<DWORD>(watched.size()), watched.data(), FALSE, INFINITE);
     if (ready != WAIT_OBJECT_0 + 1) return;  // stopped, or the wait failed
@@ -44,7 +45,7 @@ void ReadKeys(HANDLE stop) {
     for (DWORD i = 0; i < count; ++i) {
       if (records[i].EventType != KEY_EVENT) continue;  // mouse, focus, size, menu
       const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-      const KeyCodes codes = CodesFromConsoleKey(key);
+      const KeyCodes codes = keys.Read(key);
       const int repeats = key.bKeyDown && key.wRepeatCount > 1 ? key.wRepeatCount : 1;
       for (int r = 0; r < repeats; ++r) PostTerminalKey(codes);
     }

@@ -6,17 +6,26 @@
 
 namespace platform {
 
-KeyCodes CodesFromConsoleKey(const KEY_EVENT_RECORD& key) {
+KeyCodes ConsoleKeys::Read(const KEY_EVENT_RECORD& key) {
   const char16_t unit = static_cast<char16_t>(key.uChar.UnicodeChar);
-  if (!key.bKeyDown) {
-    if (key.wVirtualKeyCode == VK_MENU && unit != 0) return CodesForText(unit);
-    return KeyCodes::None();
-  }
   const DWORD state = key.dwControlKeyState;
   const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
   const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-  const KeyDown down = KeyDownFromVirtualKey(key.wVirtualKeyCode, ctrl, alt);
-  const KeyCodes own = CodesFor(down);
+  if (key.wVirtualKeyCode == VK_MENU) {
+    // Held, Alt repeats its press, which leaves an entry going. Its release repeats the
+    // last character typed with it; only an entry's is new.
+    if (key.bKeyDown) return KeyCodes::None();
+    const bool entered = keypadEntry_;
+    keypadEntry_ = false;
+    return entered && unit != 0 ? CodesForText(unit) : KeyCodes::None();
+  }
+  if (!key.bKeyDown) return KeyCodes::None();
+  if (alt && !ctrl && IsKeypadDigit(key.wVirtualKeyCode, (state & ENHANCED_KEY) != 0)) {
+    keypadEntry_ = true;
+    return KeyCodes::None();
+  }
+  keypadEntry_ = false;  // any other key ends the entry unfinished
+  const KeyCodes own = CodesFor(KeyDownFromVirtualKey(key.wVirtualKeyCode, ctrl, alt));
   if (own.count != 0) return own;
   // AltGr reads as Ctrl+Alt and types a character; a surrogate half has no code page
   // 437 byte and reads as '?'.

@@ -8,9 +8,17 @@
 
 namespace platform {
 
-// The codes of one console key event (one press; the caller repeats it
-// wRepeatCount times). Releases yield nothing, except Alt's after a character
-// typed on the keypad with Alt held, which carries that character.
-KeyCodes CodesFromConsoleKey(const KEY_EVENT_RECORD& key);
+// Reads a console's key events in the order they come. It remembers whether an
+// Alt+keypad entry is going, so one reader serves one console.
+class ConsoleKeys {
+ public:
+  // The codes of one key event (one press; the caller repeats it wRepeatCount
+  // times). Releases yield nothing, except Alt's at the end of an Alt+keypad entry,
+  // which carries the character entered; the keypad presses of the entry yield nothing.
+  KeyCodes Read(const KEY_EVENT_RECORD& key);
+
+ private:
+  bool keypadEntry_ = false;  // keypad digits typed with Alt held since Alt went down
+};
 
 }  // namespace platform

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/console.h"
 
 namespace platform {
 
@@ -26,6 +30,8 @@ KeyCodes X(Key key) { return ExtendedCodes(key); }
 
 const KeyCodes kEsc = B(27);
 const KeyCodes kQuestion = K('?');
+const KeyCodes kAltO = KeyCodes::Extended(24);
+const KeyCodes kNulKey = KeyCodes::Extended(3);
 
 template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
@@ -62,9 +68,12 @@ const std::vector<KeyCase>& KeyCases() {
       {"BackspaceIsCtrlH", "\b", {B(8)}},
       {"Tab", "\t", {B(9)}},
       {"CtrlLetters", "\x01\x11\x13\x1a", {B(1), B(17), B(19), B(26)}},
-      {"OtherControls", "\x1d\x1f", {B(29), B(31)}},
-      {"NulYieldsNothing", std::string("\0a", 2), {K('a')}},
-      {"EscThenLetter", "\x1bx", {kEsc, K('x')}},
+      {"ControlsAfterEscape", "\x1c\x1d\x1e\x1f", {B(28), B(29), B(30), B(31)}},
+      {"NulIsTheNulKey", std::string("\0a\0", 3), {kNulKey, K('a'), kNulKey}},
+      {"AltX", "\x1bx\x1bX", {KeyCodes::Extended(45), KeyCodes::Extended(45)}},
+      {"EscThenDigit", "\x1b" "1", {kEsc, K('1')}},
+      {"EscThenControl", "\x1b\x1c", {kEsc, B(28)}},
+      {"EscThenNul", std::string("\x1b\0", 2), {kEsc, kNulKey}},
       {"EscThenEnter", "\x1b\r", {kEsc, B(13)}},
       {"EscThenDel", "\x1b\x7f", {kEsc, B(8)}},
 
@@ -121,7 +130,9 @@ const std::vector<KeyCase>& KeyCases() {
       // Interrupted by a byte that cannot belong: what was typed, then that byte.
       {"InterruptedByEnter", "\x1b[1\r", {kEsc, K('['), K('1'), B(13)}},
       {"InterruptedByEsc", "\x1b[\x1b[A", {kEsc, K('['), X(Key::Up)}},
-      {"Ss3InterruptedByDel", "\x1bO\x7f", {kEsc, K('O'), B(8)}},
+      {"Ss3InterruptedByDel", "\x1bO\x7f", {kAltO, B(8)}},
+      {"Ss3InterruptedByEsc", "\x1bO\x1bOP", {kAltO, X(Key::F1)}},
+      {"ModifiedSs3Interrupted", "\x1bO5\r", {kAltO, K('5'), B(13)}},
       {"ConsoleInterrupted", "\x1b[[\t", {kEsc, K('['), K('['), B(9)}},
       {"InterruptedByUtf8", "\x1b[\xc3\xa1", {kEsc, K('['), B(0xA0)}},
       {"OverlongInterruptedDropped", "\x1b[" + Repeat("1;", 20) + "\r", {B(13)}},
@@ -180,7 +191,9 @@ const std::vector<BurstCase>& BurstCases() {
       {"EscThenBracketLater", {"\x1b", "[A"}, {kEsc, K('['), K('A')}},
       {"CsiCutShort", {"\x1b["}, {kEsc, K('[')}},
       {"ParametersCutShort", {"\x1b[1;5"}, {kEsc, K('['), K('1'), K(';'), K('5')}},
-      {"Ss3CutShort", {"\x1bO"}, {kEsc, K('O')}},
+      {"Ss3CutShortIsAltO", {"\x1bO"}, {kAltO}},
+      {"AltOThenLetterLater", {"\x1bO", "x"}, {kAltO, K('x')}},
+      {"EscThenLetterLater", {"\x1b", "x"}, {kEsc, K('x')}},
       {"ConsoleCutShort", {"\x1b[["}, {kEsc, K('['), K('[')}},
       {"OverlongCutShortDropped", {"\x1b[" + Repeat("1;", 20)}, {}},
       {"Utf8CutShort", {"\xc3", "\xa1"}, {kQuestion, kQuestion}},
@@ -232,6 +245,139 @@ TEST(TerminalKeyDecoder, PendingOnlyWhileInputMayContinue) {
 TEST(TerminalKeyDecoder, NonUtf8HoldsNothingBackForHighBytes) {
   TerminalKeyDecoder decoder(false);
   EXPECT_EQ(Feed(decoder, "\xc3"), Keys{B(0xC3)});
+  EXPECT_FALSE(decoder.Pending());
+}
+
+// The decoder's tables entry by entry: every key it knows, and every other final
+// byte dropped, so no entry can go missing or change unseen.
+const std::map<int, Key>& NumberedKeys() {
+  static const std::map<int, Key> keys = {
+      {1, Key::Home},  {2, Key::Insert}, {3, Key::Delete}, {4, Key::End},  {5, Key::PageUp},
+      {6, Key::PageDown}, {7, Key::Home}, {8, Key::End},   {11, Key::F1},  {12, Key::F2},
+      {13, Key::F3},   {14, Key::F4},    {15, Key::F5},    {17, Key::F6},  {18, Key::F7},
+      {19, Key::F8},   {20, Key::F9},    {21, Key::F10},   {23, Key::F11}, {24, Key::F12},
+  };
+  return keys;
+}
+
+const std::map<char, Key>& LetterFinals() {
+  static const std::map<char, Key> keys = {
+      {'A', Key::Up},   {'a', Key::Up},    {'B', Key::Down}, {'b', Key::Down}, {'C', Key::Right},
+      {'c', Key::Right}, {'D', Key::Left}, {'d', Key::Left}, {'H', Key::Home}, {'F', Key::End},
+      {'P', Key::F1},   {'Q', Key::F2},    {'R', Key::F3},   {'S', Key::F4},
+  };
+  return keys;
+}
+
+Keys KeyOrNothing(bool known, Key key) { return known ? Keys{X(key)} : Keys{}; }
+
+TEST(TerminalKeyTables, EveryNumberedKeyWithEachFinal) {
+  for (int number = 0; number <= 30; ++number) {
+    const auto found = NumberedKeys().find(number);
+    for (const char* final : {"~", "^", "@", "$"}) {
+      const std::string bytes = "\x1b[" + std::to_string(number) + final;
+      TerminalKeyDecoder decoder(true);
+      EXPECT_EQ(Feed(decoder, bytes),
+                KeyOrNothing(found != NumberedKeys().end(), found == NumberedKeys().end() ? Key::NoCode : found->second))
+          << testing::PrintToString(bytes);
+      EXPECT_FALSE(decoder.Pending()) << testing::PrintToString(bytes);
+    }
+  }
+}
+
+TEST(TerminalKeyTables, EveryLetterFinalOfCsiAndSs3) {
+  for (const std::string introducer : {"\x1b[", "\x1bO"}) {
+    for (int final = 0x40; final <= 0x7E; ++final) {
+      // ESC [ [ starts a console key; ~ ^ @ end numbered keys, none without a number.
+      if (introducer == "\x1b[" && final == '[') continue;
+      const auto found = LetterFinals().find(static_cast<char>(final));
+      const bool known = found != LetterFinals().end();
+      const std::string bytes = introducer + static_cast<char>(final);
+      TerminalKeyDecoder decoder(true);
+      EXPECT_EQ(Feed(decoder, bytes), KeyOrNothing(known, known ? found->second : Key::NoCode))
+          << testing::PrintToString(bytes);
+      EXPECT_FALSE(decoder.Pending()) << testing::PrintToString(bytes);
+    }
+  }
+}
+
+TEST(TerminalKeyTables, EveryConsoleFunctionKey) {
+  const std::map<char, Key> keys = {{'A', Key::F1}, {'B', Key::F2}, {'C', Key::F3}, {'D', Key::F4}, {'E', Key::F5}};
+  for (int final = 0x40; final <= 0x7E; ++final) {
+    const auto found = keys.find(static_cast<char>(final));
+    const bool known = found != keys.end();
+    const std::string bytes = std::string("\x1b[[") + static_cast<char>(final);
+    TerminalKeyDecoder decoder(true);
+    EXPECT_EQ(Feed(decoder, bytes), KeyOrNothing(known, known ? found->second : Key::NoCode))
+        << testing::PrintToString(bytes);
+  }
+}
+
+TEST(TerminalKeyTables, EveryAltLetterInEitherCase) {
+  // The PC keyboard's scan codes, row by row: Q..P, A..L, Z..M.
+  const std::map<char, int> scans = {
+      {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23}, {'o', 24},
+      {'p', 25}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}, {'g', 34}, {'h', 35}, {'j', 36}, {'k', 37},
+      {'l', 38}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48}, {'n', 49}, {'m', 50},
+  };
+  ASSERT_EQ(scans.size(), 26u);
+  for (const auto& [letter, scan] : scans) {
+    const KeyCodes alt = KeyCodes::Extended(static_cast<std::uint8_t>(scan));
+    const char upper = static_cast<char>(letter - 'a' + 'A');
+    for (const bool utf8 : {true, false}) {
+      TerminalKeyDecoder decoder(utf8);
+      // Followed by the plain letter, which must stay itself.
+      EXPECT_EQ(Feed(decoder, std::string("\x1b") + letter + letter), (Keys{alt, K(letter)})) << letter;
+      // Upper case after a silence: ESC O is Alt+O only once it cannot go on as SS3.
+      Keys keys = Feed(decoder, std::string("\x1b") + upper);
+      decoder.Flush(keys);
+      EXPECT_EQ(keys, Keys{alt}) << upper;
+      EXPECT_FALSE(decoder.Pending()) << letter;
+    }
+  }
+}
+
+// Bytes beyond ASCII by the terminal's character set, one key each.
+struct CharsetCase {
+  const char* name;
+  std::string codeset;
+  std::string bytes;
+  Keys expected;
+};
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
+
+class InCharset : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(InCharset, EachCharacterIsOneKey) {
+  const CharsetCase& c = GetParam();
+  TerminalKeyDecoder decoder(KeyCharsetFor(c.codeset));
+  EXPECT_EQ(Feed(decoder, c.bytes), c.expected);
+  EXPECT_FALSE(decoder.Pending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalKeys, InCharset,
+    testing::Values(
+        CharsetCase{"Utf8", "UTF-8", "\xc3\xa1\xc5\x91", {B(0xA0), kQuestion}},
+        CharsetCase{"Utf8AnySpelling", "utf8", "\xc3\xa1", {B(0xA0)}},
+        // á ö (code page 437 has them), ő (it has not), no-break space, a C1 control.
+        CharsetCase{"Latin2", "ISO-8859-2", "\xe1\xf6\xf5\xa0\x85", {B(0xA0), B(0x94), kQuestion, B(0xFF), kQuestion}},
+        CharsetCase{"Latin2KeepsSequences", "ISO-8859-2", "\x1b[A\x1bx\xe1", {X(Key::Up), KeyCodes::Extended(45), B(0xA0)}},
+        // Box drawing, which code page 437 has, and a Cyrillic letter, which it has not.
+        CharsetCase{"Koi8r", "KOI8-R", "\x80\xc1", {B(0xC4), kQuestion}},
+        CharsetCase{"AsciiKeepsBytes", "ANSI_X3.4-1968", "\xc3\xa1", {B(0xC3), B(0xA1)}},
+        CharsetCase{"CodePage437KeepsBytes", "IBM437", "\xa0", {B(0xA0)}},
+        CharsetCase{"MultibyteSetKeepsBytes", "EUC-JP", "\xa4\xa2", {B(0xA4), B(0xA2)}},
+        CharsetCase{"UnknownSetKeepsBytes", "NO-SUCH-SET", "\xe1", {B(0xE1)}},
+        CharsetCase{"NoSetKeepsBytes", "", "\xe1", {B(0xE1)}}),
+    CaseName<CharsetCase>);
+
+TEST(TerminalKeyDecoder, SingleByteTableGivesItsCodesAndQuestionMarksForGaps) {
+  KeyCharset charset;
+  charset.kind = KeyCharset::Kind::SingleByte;
+  charset.high[0x61] = 0xA0;  // byte 0xE1
+  TerminalKeyDecoder decoder(charset);
+  EXPECT_EQ(Feed(decoder, "\xe1\xe2" "a"), (Keys{B(0xA0), kQuestion, K('a')}));
   EXPECT_FALSE(decoder.Pending());
 }
 

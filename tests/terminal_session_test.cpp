@@ -28,6 +28,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/crt.h"
 #include "platform/halt.h"
@@ -43,10 +44,6 @@ constexpr int kShellFailed = 98;
 constexpr char kReady = 'R';
 constexpr char kDone = 'D';
 constexpr char kHandlersNotRestored = 'H';
-
-// The signals a job starts with at their defaults, whatever the runner ignores.
-constexpr std::array<int, 8> kJobSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-                                         SIGTSTP, SIGCONT, SIGTTIN, SIGTTOU};
 
 template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
@@ -66,6 +63,7 @@ void ExpectRaw(const termios& mode) {
   EXPECT_NE(mode.c_lflag & ISIG, 0U) << "Ctrl+C would no longer interrupt";
   EXPECT_EQ(mode.c_cc[VMIN], 1);
   EXPECT_EQ(mode.c_cc[VTIME], 0);
+  EXPECT_EQ(mode.c_cc[VQUIT], _POSIX_VDISABLE) << "Ctrl+\\ would quit instead of being a key";
 }
 
 void Report(int fd, const std::string& bytes) {
@@ -207,7 +205,7 @@ class PtyJob {
 
   [[noreturn]] void RunJob(const Body& body, bool foreground, int report) {
     setpgid(0, 0);
-    for (const int signal : kJobSignals) std::signal(signal, SIG_DFL);
+    for (int signal = 1; signal < NSIG; ++signal) std::signal(signal, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -276,8 +274,9 @@ void Ignore(int) {}
 
 TEST(TerminalSession, ReadsKeysRawAndRestoresOnReturn) {
   // Typed in one go, then a lone ESC after the rest has arrived.
-  const std::string typed = "a\r\x1b[A\x1bOP\xc3\xa1\x7f";
-  const std::string codes = {'a', 13, 0, 72, 0, 59, static_cast<char>(0xA0), 8};
+  // Ctrl+\ and Ctrl+Space are keys as in the window, and Alt+X comes as ESC x.
+  const std::string typed = std::string("a\r\x1b[A\x1bOP\xc3\xa1\x7f\x1c\0\x1bx", 15);
+  const std::string codes = {'a', 13, 0, 72, 0, 59, static_cast<char>(0xA0), 8, 28, 0, 3, 0, 45};
   const std::size_t total = codes.size() + 1;
 
   PtyJob job([total](int report) {
@@ -292,7 +291,7 @@ TEST(TerminalSession, ReadsKeysRawAndRestoresOnReturn) {
     struct sigaction now {};
     sigaction(SIGINT, nullptr, &now);
     bool restored = now.sa_handler == Ignore;
-    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGUSR1, SIGSEGV, SIGRTMAX}) {
       sigaction(signal, nullptr, &now);
       restored = restored && now.sa_handler == SIG_DFL;
     }
@@ -320,6 +319,7 @@ TEST(TerminalSession, ReadsBytesBeyondAsciiAsTheLocaleSays) {
     std::string codes;  // for a typed "á"
   };
   const Case cases[] = {{"C.UTF-8", {static_cast<char>(0xA0)}},
+                        {"xx_YY.utf8", {static_cast<char>(0xA0)}},  // not installed, still UTF-8
                         {"C", {static_cast<char>(0xC3), static_cast<char>(0xA1)}}};
   for (const Case& c : cases) {
     PtyJob job([&c](int report) {
@@ -361,14 +361,65 @@ TEST_P(EndedBySignal, DiesOfItWithTheTerminalRestored) {
   EXPECT_TRUE(SameMode(job.Mode(), job.Original()));
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalSession, EndedBySignal,
-                         testing::Values(EndingCase{"TypedCtrlC", "\x03", 0, SIGINT},
-                                         EndingCase{"TypedCtrlBackslash", "\x1c", 0, SIGQUIT},
-                                         EndingCase{"Sigint", "", SIGINT, SIGINT},
-                                         EndingCase{"Sigterm", "", SIGTERM, SIGTERM},
-                                         EndingCase{"Sighup", "", SIGHUP, SIGHUP},
-                                         EndingCase{"Sigquit", "", SIGQUIT, SIGQUIT}),
+// Every signal whose default action ends the process, the real-time ones included.
+std::vector<EndingCase> EndingCases() {
+  static std::vector<std::string> names;  // the cases point into it
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGSTKFLT, SIGIO, SIGPWR,
+                              SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP};
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  names.clear();
+  names.reserve(signals.size() + 1);
+  for (const int signal : signals) {
+    const int rt = signal - SIGRTMIN;
+    names.push_back(signal >= SIGRTMIN ? "Rtmin" + std::to_string(rt) : std::string("Sig") + sigabbrev_np(signal));
+  }
+  std::vector<EndingCase> cases = {{"TypedCtrlC", "\x03", 0, SIGINT}};
+  for (std::size_t i = 0; i < signals.size(); ++i) cases.push_back({names[i].c_str(), "", signals[i], signals[i]});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalSession, EndedBySignal, testing::ValuesIn(EndingCases()),
                          CaseName<EndingCase>);
+
+TEST(TerminalSession, CtrlBackslashIsAKeyNotAQuit) {
+  PtyJob job(EchoKeys);
+  ASSERT_TRUE(job.Started());
+  ASSERT_EQ(job.Read(1), std::string(1, kReady));
+  job.Type("\x1c\x1c");
+  EXPECT_EQ(job.Read(2), "\x1c\x1c");
+  job.Signal(SIGTERM);
+  ExpectKilledBy(job.NextStatus(), SIGTERM);
+  EXPECT_TRUE(SameMode(job.Mode(), job.Original()));
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Runs past the end of any stack; called through a volatile pointer so that the
+// compiler keeps every frame.
+int Recurse(int depth);
+int (*volatile recurse)(int) = Recurse;
+int Recurse(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return 0;
+  return recurse(depth + 1) + frame[0];
+}
+
+TEST(TerminalSession, StackOverflowOnTheMainThreadRestoresTheTerminal) {
+  PtyJob job([](int report) {
+    const TerminalSession session;
+    Report(report, std::string(1, kReady));
+    ReadKey();
+    return Recurse(0);
+  });
+  ASSERT_TRUE(job.Started());
+  ASSERT_EQ(job.Read(1), std::string(1, kReady));
+  ExpectRaw(job.Mode());
+  job.Type("x");
+  ExpectKilledBy(job.NextStatus(), SIGSEGV);
+  EXPECT_TRUE(SameMode(job.Mode(), job.Original()));
+}
+#endif
 
 struct ExitCase {
   const char* name;

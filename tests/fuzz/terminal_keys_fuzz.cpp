@@ -3,7 +3,8 @@
 // must read the next key cleanly once the input has fallen silent.
 //
 // Input: one byte of flags, then the bytes typed. Flag 1: the terminal speaks UTF-8.
-// Flag 2: silence (a Flush) after every byte, as when keys come one by one.
+// Flag 2: silence (a Flush) after every byte, as when keys come one by one. Flag 4
+// (without flag 1): a single-byte character set, with gaps in its table.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,20 @@ using platform::KeyCodes;
 
 constexpr std::uint8_t kUtf8 = 1;
 constexpr std::uint8_t kSilenceAfterEachByte = 2;
+constexpr std::uint8_t kSingleByte = 4;
+constexpr std::size_t kTableGap = 7;  // every seventh byte has no character
+
+platform::KeyCharset CharsetFor(bool utf8, bool singleByte) {
+  platform::KeyCharset charset;
+  if (utf8) {
+    charset.kind = platform::KeyCharset::Kind::Utf8;
+  } else if (singleByte) {
+    charset.kind = platform::KeyCharset::Kind::SingleByte;
+    for (std::size_t i = 0; i < charset.high.size(); ++i)
+      charset.high[i] = i % kTableGap == 0 ? 0 : static_cast<std::uint8_t>(0x80 + i);
+  }
+  return charset;
+}
 
 void Require(bool holds, const char* broken) {
   if (holds) return;
@@ -29,10 +44,15 @@ void Require(bool holds, const char* broken) {
   std::abort();
 }
 
+constexpr std::uint8_t kNulScanCode = 3;
+
+// A function or cursor key, the NUL key, or Alt with a letter.
 bool IsScanCode(std::uint8_t code) {
   for (Key key = Key::F1; key <= Key::Delete; key = static_cast<Key>(static_cast<int>(key) + 1))
     if (platform::ExtendedCodes(key).code[1] == code) return true;
-  return false;
+  for (char32_t letter = U'a'; letter <= U'z'; ++letter)
+    if (platform::LetterScanCode(letter) == code) return true;
+  return code == kNulScanCode;
 }
 
 // One code that is not 0 (ReadKey would then wait for a scan code that never comes),
@@ -66,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const bool utf8 = (data[0] & kUtf8) != 0;
   const bool silenceEachByte = (data[0] & kSilenceAfterEachByte) != 0;
-  platform::TerminalKeyDecoder decoder(utf8);
+  platform::TerminalKeyDecoder decoder(CharsetFor(utf8, (data[0] & kSingleByte) != 0));
   std::vector<KeyCodes> keys;
   for (std::size_t i = 1; i < size; ++i) {
     decoder.Feed(data[i], keys);

@@ -1,11 +1,13 @@
-// The program with no display to open: one line on standard output, in the encoding
-// the locale asks for, and exit status 1.
+// The program with no display to open: one line on standard output, in the character
+// set the locale asks for where that set can show it, and exit status 1.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "process.h"
+#include "test_locales.h"
 
 #ifndef NAGYITO_PROGRAM
 #error "NAGYITO_PROGRAM must name the program under test"
@@ -16,11 +18,13 @@ namespace {
 
 const std::string kCp437Line = " Legyen az akt\xA0lis alk\x94nyvt\xA0rban a megfelel\x93 BGI \xA0llom\xA0ny!\n";
 const std::string kUtf8Line = " Legyen az aktális alkönyvtárban a megfelelô BGI állomány!\n";
+const std::string kLatin2Line = " Legyen az akt\xE1lis alk\xF6nyvt\xE1rban a megfelel\xF4 BGI \xE1llom\xE1ny!\n";
 
 struct LocaleCase {
   const char* name;
   std::vector<std::string> env;
   const std::string* line;
+  bool generated = false;  // runs with LOCPATH at the locales made for the test
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
@@ -29,7 +33,12 @@ class ProgramWithoutDisplay : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(ProgramWithoutDisplay, SaysSoOnceAndExitsOne) {
   // Nothing else may lead it to a screen either.
-  std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LC_ALL", "LC_CTYPE", "LANG"};
+  std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"};
+  if (GetParam().generated) {
+    const TestLocales& locales = GeneratedLocales();
+    ASSERT_TRUE(locales.ok) << locales.why;
+    env.push_back("LOCPATH=" + locales.dir.string());
+  }
   env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
   const RunResult r = RunToEnd({{NAGYITO_PROGRAM}, env});
   ASSERT_TRUE(r.status) << "it did not end; stderr:\n" << r.err;
@@ -44,7 +53,21 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"Utf8FromLangAlone", {"LANG=C.UTF-8"}, &kUtf8Line},
                       LocaleCase{"Utf8CtypeWins", {"LANG=C", "LC_CTYPE=C.UTF-8"}, &kUtf8Line},
                       LocaleCase{"LcAllOverridesLang", {"LANG=C.UTF-8", "LC_ALL=C"}, &kCp437Line},
-                      LocaleCase{"NoLocaleAtAllGetsCodePage437", {}, &kCp437Line}),
+                      LocaleCase{"EmptyLcAllCountsAsUnset", {"LC_ALL=", "LANG=C.UTF-8"}, &kUtf8Line},
+                      LocaleCase{"NoLocaleAtAllGetsCodePage437", {}, &kCp437Line},
+                      // Not installed here, as over SSH and in containers; the terminal
+                      // most likely speaks what the name says.
+                      LocaleCase{"UninstalledUtf8NameGetsUtf8", {"LANG=en_US.UTF-8"}, &kUtf8Line},
+                      LocaleCase{"UninstalledUtf8OtherSpelling", {"LC_ALL=xx_YY.utf8"}, &kUtf8Line},
+                      LocaleCase{"UninstalledUtf8CtypeWins", {"LANG=C", "LC_CTYPE=xx_YY.utf8@euro"}, &kUtf8Line},
+                      LocaleCase{"UninstalledLatin2NameGetsLatin2", {"LC_ALL=hu_HU.ISO-8859-2"}, &kLatin2Line},
+                      LocaleCase{"UninstalledWithoutCharsetGetsCodePage437", {"LC_ALL=hu_HU"}, &kCp437Line},
+                      LocaleCase{"UnknownCharsetGetsCodePage437", {"LC_ALL=hu_HU.NO-SUCH-SET"}, &kCp437Line},
+                      LocaleCase{"Latin2LocaleGetsLatin2", {"LC_ALL=hu_HU.ISO-8859-2"}, &kLatin2Line, true},
+                      // Only the installed locale can tell this one's character set.
+                      LocaleCase{"Latin2LocaleByItsShortName", {"LANG=hu_HU"}, &kLatin2Line, true},
+                      // KOI8-R has no á: the line stays as it is rather than lose letters.
+                      LocaleCase{"Koi8rCannotShowItGetsCodePage437", {"LC_ALL=ru_RU"}, &kCp437Line, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

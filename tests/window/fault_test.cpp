@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "program.h"
+#include "terminal_program.h"
 
 extern char** environ;
 
@@ -33,141 +34,6 @@ namespace {
 // The program is to end within about two seconds; this leaves room for a loaded,
 // shared machine, and the time it took is printed.
 constexpr auto kEndDeadline = std::chrono::seconds(10);
-
-bool SameMode(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
-}
-
-int AnonymousFile() {
-  char path[] = "/tmp/nagyito-fault-XXXXXX";
-  const int fd = mkostemp(path, O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("mkostemp: " + std::string(std::strerror(errno)));
-  unlink(path);
-  return fd;
-}
-
-std::string ReadAll(int fd) {
-  std::string out;
-  char buffer[4096];
-  for (off_t at = 0;;) {
-    const ssize_t n = pread(fd, buffer, sizeof buffer, at);
-    if (n <= 0) return out;
-    out.append(buffer, static_cast<std::size_t>(n));
-    at += n;
-  }
-}
-
-// The program's window on `x`, once it is mapped; throws when it does not come or
-// `ended` says the program is gone.
-std::string AwaitWindow(Xvfb& x, const std::function<bool()>& ended) {
-  const auto deadline = Clock::now() + kPatience;
-  for (;;) {
-    const RunResult found = RunToEnd({{"xdotool", "search", "--onlyvisible", "--name", "^Nagy"}, {x.EnvDisplay()}});
-    if (found.status == ExitedWith(0) && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
-    if (ended() || Clock::now() >= deadline) throw std::runtime_error("the program's window did not appear");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
-// The program started the way a shell starts it in a terminal: a pseudo-terminal is
-// its controlling terminal and standard input, in the foreground. Standard output and
-// error go to files.
-class TerminalProgram {
- public:
-  explicit TerminalProgram(Xvfb& x) {
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
-    if (tcgetattr(slave_, &original_) != 0) throw std::runtime_error("tcgetattr failed");
-    outFd_ = AnonymousFile();
-    errFd_ = AnonymousFile();
-    // Built before the fork: the child only makes system calls.
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry(*e);
-      if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
-          !entry.starts_with("SDL_VIDEODRIVER=") && !entry.starts_with("LC_ALL="))
-        env.emplace_back(entry);
-    }
-    env.push_back(x.EnvDisplay());
-    env.emplace_back("LC_ALL=C.UTF-8");  // a UTF-8 terminal, as most are
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = NAGYITO_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
-
-    std::fflush(nullptr);
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, STDIN_FILENO);
-      dup2(outFd_, STDOUT_FILENO);
-      dup2(errFd_, STDERR_FILENO);
-      close(slave_);
-      close(master_);
-      for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      execve(argv[0], argv, envp.data());
-      _exit(127);
-    }
-    AwaitWindow(x, [this] { return Wait(Clock::duration::zero()).has_value(); });
-  }
-
-  ~TerminalProgram() {
-    if (!status_) {
-      kill(pid_, SIGKILL);
-      Wait(std::chrono::hours(1));
-    }
-    for (const int fd : {master_, slave_, outFd_, errFd_}) close(fd);
-  }
-  TerminalProgram(const TerminalProgram&) = delete;
-  TerminalProgram& operator=(const TerminalProgram&) = delete;
-
-  const termios& Original() const { return original_; }
-  termios Mode() const {
-    termios mode{};
-    EXPECT_EQ(tcgetattr(slave_, &mode), 0);
-    return mode;
-  }
-  void Type(const std::string& bytes) {
-    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  void Signal(int signal) { kill(pid_, signal); }
-  std::optional<ExitStatus> Wait(Clock::duration timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!status_) {
-      int raw = 0;
-      const pid_t got = waitpid(pid_, &raw, WNOHANG);
-      if (got == pid_)
-        status_ = WIFEXITED(raw) ? ExitStatus{true, WEXITSTATUS(raw)} : ExitStatus{false, WTERMSIG(raw)};
-      else if (Clock::now() >= deadline)
-        break;
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return status_;
-  }
-  std::string Stdout() const { return ReadAll(outFd_); }
-  std::string Stderr() const { return ReadAll(errFd_); }
-  std::string Report() {
-    const auto status = Wait(Clock::duration::zero());
-    return std::string("the program (") + (status ? Describe(*status) : "running") + ")\n--- stdout:\n" + Stdout() +
-           "\n--- stderr:\n" + Stderr();
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  int outFd_ = -1;
-  int errFd_ = -1;
-  pid_t pid_ = -1;
-  std::optional<ExitStatus> status_;
-  termios original_{};
-};
 
 // A private X server and the program on a terminal, waiting in its first demonstration.
 class FaultOnATerminal : public ::testing::Test {
@@ -262,10 +128,35 @@ TEST_P(Signalled, DiesOfItWithTheTerminalRestored) {
   EXPECT_EQ(program_->Stderr(), "");
 }
 
+// Every kind of signal that ends a process: the common ones, the crashes (sent, not
+// caused) and the real-time ones at both ends and one between.
 INSTANTIATE_TEST_SUITE_P(Fault, Signalled,
                          ::testing::Values(SignalCase{"Sigterm", SIGTERM, "", SIGTERM},
                                            SignalCase{"Sigint", SIGINT, "", SIGINT},
-                                           SignalCase{"TypedCtrlC", 0, "\x03", SIGINT}),
+                                           SignalCase{"TypedCtrlC", 0, "\x03", SIGINT},
+                                           SignalCase{"Sighup", SIGHUP, "", SIGHUP},
+                                           SignalCase{"Sigquit", SIGQUIT, "", SIGQUIT},
+                                           SignalCase{"Sigusr1", SIGUSR1, "", SIGUSR1},
+                                           SignalCase{"Sigusr2", SIGUSR2, "", SIGUSR2},
+                                           SignalCase{"Sigalrm", SIGALRM, "", SIGALRM},
+                                           SignalCase{"Sigpipe", SIGPIPE, "", SIGPIPE},
+                                           SignalCase{"Sigvtalrm", SIGVTALRM, "", SIGVTALRM},
+                                           SignalCase{"Sigprof", SIGPROF, "", SIGPROF},
+                                           SignalCase{"Sigxcpu", SIGXCPU, "", SIGXCPU},
+                                           SignalCase{"Sigxfsz", SIGXFSZ, "", SIGXFSZ},
+                                           SignalCase{"Sigsys", SIGSYS, "", SIGSYS},
+                                           SignalCase{"Sigstkflt", SIGSTKFLT, "", SIGSTKFLT},
+                                           SignalCase{"Sigio", SIGIO, "", SIGIO},
+                                           SignalCase{"Sigpwr", SIGPWR, "", SIGPWR},
+                                           SignalCase{"Sigabrt", SIGABRT, "", SIGABRT},
+                                           SignalCase{"Sigsegv", SIGSEGV, "", SIGSEGV},
+                                           SignalCase{"Sigbus", SIGBUS, "", SIGBUS},
+                                           SignalCase{"Sigfpe", SIGFPE, "", SIGFPE},
+                                           SignalCase{"Sigill", SIGILL, "", SIGILL},
+                                           SignalCase{"Sigtrap", SIGTRAP, "", SIGTRAP},
+                                           SignalCase{"Sigrtmin", SIGRTMIN, "", SIGRTMIN},
+                                           SignalCase{"Sigrtmin5", SIGRTMIN + 5, "", SIGRTMIN + 5},
+                                           SignalCase{"Sigrtmax", SIGRTMAX, "", SIGRTMAX}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultOnATerminal, TwoHundredKeysTypedAtOnceEndItAfterTheFourth) {

@@ -27,7 +27,8 @@ struct Layout {
   std::uint32_t byteOrder = 0;  // 0 LSBFirst, 1 MSBFirst
   std::uint32_t red = 0xFF0000, green = 0xFF00, blue = 0xFF;
   std::uint32_t padding = 0;  // bytes after each line
-  std::uint32_t visualClass = 4;  // 4 TrueColor; 5 DirectColor, given a colormap that reverses channels
+  std::uint32_t visualClass = 4;  // 4 TrueColor; 5 DirectColor, given a colormap that reverses channels;
+                                  // 3 PseudoColor (8 bits), given a colormap of (i, 255 - i, i / 2)
 };
 
 void Put32(std::string& out, std::uint32_t v) {
@@ -60,7 +61,15 @@ XwdFile Make(const Layout& layout, int width, const std::vector<std::uint32_t>& 
   std::copy(std::begin(fields), std::end(fields), file.fields);
   file.fields[0] = static_cast<std::uint32_t>(100 + file.name.size() + 1);
   file.fields[13] = layout.visualClass;
-  if (layout.visualClass == 5) {
+  if (layout.visualClass == 3) {
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      Put32(file.colors, i);
+      Put32(file.colors, (i * 257) << 16 | (255 - i) * 257);
+      Put32(file.colors, (i / 2 * 257) << 16 | 0x0700);
+    }
+    file.fields[3] = 8;
+    file.fields[18] = file.fields[19] = 256;
+  } else if (layout.visualClass == 5) {
     for (std::uint32_t i = 0; i < 256; ++i) {
       Put32(file.colors, i * 0x010101);
       const std::uint32_t reversed = (255 - i) * 257;
@@ -86,6 +95,7 @@ struct LayoutCase {
   Layout layout;
   std::vector<std::uint32_t> values;  // 3 x 2 pixels
   std::vector<Rgb> expected;
+  std::array<int, 3> channelBits{8, 8, 8};
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -101,6 +111,7 @@ TEST_P(XwdLayouts, DecodesEveryPixel) {
     const Rgb got = image.pixels[i];
     EXPECT_EQ(got, c.expected[i]) << "pixel " << i << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b);
   }
+  EXPECT_EQ(image.channelBits, c.channelBits);
 }
 
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0}, kWhite{255, 255, 255};
@@ -120,7 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 5-6-5 channels scale to the nearest 8-bit value: 16/31 and 32/63 of 255.
         LayoutCase{"Rgb565LsbFirst", {16, 0, 0xF800, 0x07E0, 0x001F, 2},
                    {0xF800, 0x07E0, 0x001F, (16u << 11) | (32u << 5) | 1u, 0, 0xFFFF},
-                   {kRed, kGreen, kBlue, {132, 130, 8}, kBlack, kWhite}},
+                   {kRed, kGreen, kBlue, {132, 130, 8}, kBlack, kWhite}, {5, 6, 5}},
+        // 10-bit channels scale down to the nearest: 0x200 is 512/1023 of 255.
+        LayoutCase{"Rgb30LsbFirst", {32, 0, 0x3FF00000, 0xFFC00, 0x3FF, 0},
+                   {0x3FF00000, 0xFFC00, 0x3FF, 0x200u << 20 | 0x004u << 10 | 0x3FCu, 0, 0x3FFFFFFF},
+                   {kRed, kGreen, kBlue, {128, 1, 254}, kBlack, kWhite}, {10, 10, 10}},
+        LayoutCase{"PseudoColorThroughTheColormap", {8, 0, 0, 0, 0, 1, 3},
+                   {0, 1, 255, 128, 7, 200},
+                   {{0, 255, 0}, {1, 254, 0}, {255, 0, 127}, {128, 127, 64}, {7, 248, 3}, {200, 55, 100}}},
         LayoutCase{"DirectColorThroughTheColormap", {32, 0, 0xFF0000, 0xFF00, 0xFF, 0, 5},
                    {0xFF0000, 0xFF00, 0xFF, 0x123456, 0, 0xFFFFFF},
                    {{0, 255, 255}, {255, 0, 255}, {255, 255, 0}, {0xED, 0xCB, 0xA9}, kWhite, kBlack}}),
@@ -134,7 +152,9 @@ TEST(XwdFiles, RejectWhatTheyCannotHold) {
   const Case cases[] = {
       {"version 6", [](XwdFile& f) { f.fields[1] = 6; }},
       {"an XY pixmap", [](XwdFile& f) { f.fields[2] = 1; }},
-      {"a PseudoColor visual", [](XwdFile& f) { f.fields[13] = 3; }},
+      {"visual class 6", [](XwdFile& f) { f.fields[13] = 6; }},
+      {"a PseudoColor colormap entry beyond the depth", [](XwdFile& f) { f.fields[13] = 3, f.fields[3] = 8; }},
+      {"a PseudoColor visual of 24 bits", [](XwdFile& f) { f.fields[13] = 3; }},
       {"DirectColor pixels missing from the colormap", [](XwdFile& f) { f.fields[13] = 5; }},
       {"a gap in a mask", [](XwdFile& f) { f.fields[14] = 0xF0F000; }},
       {"an empty mask", [](XwdFile& f) { f.fields[16] = 0; }},
@@ -152,6 +172,26 @@ TEST(XwdFiles, RejectWhatTheyCannotHold) {
     EXPECT_THROW(ParseXwd(file.Bytes()), std::runtime_error) << c.what;
   }
   EXPECT_THROW(ParseXwd(Make(layout, 3, {1, 2, 3, 4, 5, 6}).Bytes().substr(0, 99)), std::runtime_error);
+}
+
+TEST(ScreenColours, NarrowChannelsHoldThePalettesTopBitsAndWideOnesItsValues) {
+  struct Case {
+    std::array<int, 3> bits;
+    Rgb colour, shown;
+  };
+  const Case cases[] = {
+      {{8, 8, 8}, {252, 130, 3}, {252, 130, 3}},
+      {{10, 10, 10}, {252, 130, 3}, {252, 130, 3}},
+      // 252 >> 3 is 31 of 31; 130 >> 2 is 32 of 63; 3 >> 3 is 0.
+      {{5, 6, 5}, {252, 130, 3}, {255, 130, 0}},
+      // 5 bits: 168 >> 3 is 21 of 31, 173; 84 >> 3 is 10, 82.
+      {{5, 5, 5}, {168, 84, 8}, {173, 82, 8}},
+  };
+  for (const Case& c : cases) {
+    const Rgb got = AsShown(c.colour, c.bits);
+    EXPECT_EQ(got, c.shown) << c.bits[0] << "-" << c.bits[1] << "-" << c.bits[2] << ": " << int(got.r) << ","
+                            << int(got.g) << "," << int(got.b);
+  }
 }
 
 // --- Real screenshots of pictures painted through Xlib. ---

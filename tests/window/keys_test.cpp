@@ -58,6 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"CursorKeysCountTwice", {{"Up", 2}, {"Down", kEnds}}},
         KeysCase{"EditingAndKeypadCursorKeysCountTwice", {{"Delete", 2}, {"KP_Left", kEnds}}},
         KeysCase{"ATwoCodeKeyOnTheLastDemonstrationEnds", {{"x", 1}, {"y", 2}, {"z", 3}, {"F1", kEnds}}},
+        // Alt with a letter is 0 and the letter's scan code; its text does not count again.
+        KeysCase{"AltWithALetterCountsAsItsTwoCodes", {{"alt+x", 2}, {"x", 3}, {"y", kEnds}}},
+        KeysCase{"ControlWithPunctuationGivesOneControlCode",
+                 {{"ctrl+bracketleft", 1}, {"ctrl+backslash", 2}, {"ctrl+bracketright", 3}, {"ctrl+6", kEnds}}},
+        KeysCase{"ControlMinusCountsOnce", {{"ctrl+minus", 1}, {"x", 2}, {"y", 3}, {"z", kEnds}}},
+        // The NUL key: 0 and 3.
+        KeysCase{"ControlTwoAndControlSpaceCountTwice", {{"ctrl+2", 2}, {"ctrl+space", kEnds}}},
         KeysCase{"ModifiersAloneCountForNothing",
                  {{"Shift_L", 0}, {"Control_L", 0}, {"Alt_L", 0}, {"x", 1}, {"Shift_R", 1}, {"Control_R", 1},
                   {"y", 2}, {"z", 3}, {"w", kEnds}}}),

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,14 +70,22 @@ std::string Describe(const ExitStatus& status) {
 Process::Process(ProcessOptions options) {
   if (options.argv.empty()) throw std::invalid_argument("Process: no command");
   name_ = options.argv[0];
+  if (options.addressSpaceLimit)
+    options.argv.insert(options.argv.begin(),
+                        {"prlimit", "--as=" + std::to_string(*options.addressSpaceLimit), "--core=0", "--"});
   outFd_ = AnonymousFile();
   errFd_ = AnonymousFile();
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outFd_, 1);
-  posix_spawn_file_actions_adddup2(&actions, errFd_, 2);
+  const auto closed = [&](int fd) { return std::find(options.closedFds.begin(), options.closedFds.end(), fd) !=
+                                           options.closedFds.end(); };
+  if (closed(0)) posix_spawn_file_actions_addclose(&actions, 0);
+  else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (closed(1)) posix_spawn_file_actions_addclose(&actions, 1);
+  else posix_spawn_file_actions_adddup2(&actions, outFd_, 1);
+  if (closed(2)) posix_spawn_file_actions_addclose(&actions, 2);
+  else posix_spawn_file_actions_adddup2(&actions, errFd_, 2);
   if (options.passFd >= 0) posix_spawn_file_actions_adddup2(&actions, options.passFd, 3);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);

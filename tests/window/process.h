@@ -31,6 +31,12 @@ struct ProcessOptions {
   // Applied to the test's own environment in order: "NAME=value" sets, "NAME" unsets.
   std::vector<std::string> env;
   int passFd = -1;  // when set, handed to the child as its descriptor 3
+  // When set, the child's address space is limited to this many bytes (RLIMIT_AS), and
+  // it dumps no core; it runs under prlimit(1), which execs it in the same process.
+  std::optional<unsigned long long> addressSpaceLimit;
+  // Standard descriptors (0..2) the child starts with closed; Stdout() and Stderr()
+  // then read nothing.
+  std::vector<int> closedFds;
 };
 
 class Process {

@@ -122,7 +122,8 @@ void Program::RequestClose() { RunOn(x_, {NAGYITO_XHELPER, "close", window_}); }
 void ProgramTest::SetUp() {
   std::tie(width_, height_) = ScreenSize();
   ASSERT_EQ(Reference().size(), 4u) << "the in-memory run shows one frame per demonstration";
-  x_ = std::make_unique<Xvfb>(std::to_string(width_) + "x" + std::to_string(height_) + "x24", XvfbArgs());
+  x_ = std::make_unique<Xvfb>(std::to_string(width_) + "x" + std::to_string(height_) + "x" +
+                                   std::to_string(ScreenDepth()), XvfbArgs());
   PrepareServer();
   program_ = std::make_unique<Program>(*x_, ProgramPath());
 }

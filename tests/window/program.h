@@ -65,6 +65,8 @@ class ProgramTest : public ::testing::Test {
 
   // The X screen's size, and so the program's surface.
   virtual std::pair<int, int> ScreenSize() const { return {640, 480}; }
+  // The X screen's depth in bits: 8 is PseudoColor, 30 has 10-bit channels.
+  virtual int ScreenDepth() const { return 24; }
   virtual std::vector<std::string> XvfbArgs() const { return {}; }
   // Runs on the server before the program starts.
   virtual void PrepareServer() {}

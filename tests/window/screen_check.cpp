@@ -54,11 +54,20 @@ std::string FailureFileName() {
 
 }  // namespace
 
+Rgb AsShown(Rgb colour, const std::array<int, 3>& channelBits) {
+  auto channel = [](std::uint8_t component, int bits) {
+    return bits >= 8 ? component : ScaleChannel(component >> (8 - bits), bits);
+  };
+  return {channel(colour.r, channelBits[0]), channel(colour.g, channelBits[1]), channel(colour.b, channelBits[2])};
+}
+
 ScreenCheck ShowsSurface(const platform::Surface& surface, Rect area) {
   return [surface, area](const Image& image) {
     if (area.x2 >= surface.width || area.y2 >= surface.height) return std::string("the area is off the surface");
+    std::array<Rgb, 256> shown;
     const platform::Palette& palette = platform::DefaultPalette();
-    return CompareArea(image, area, [&](int x, int y) { return palette[surface.At(x, y)]; });
+    for (int i = 0; i < 256; ++i) shown[i] = AsShown(palette[i], image.channelBits);
+    return CompareArea(image, area, [&](int x, int y) { return shown[surface.At(x, y)]; });
   };
 }
 
@@ -82,11 +91,13 @@ ScreenCheck AllOf(std::vector<ScreenCheck> checks) {
   };
 }
 
-ScreenWait AwaitScreen(const std::string& display, const ScreenCheck& check, Clock::duration timeout) {
+namespace {
+
+ScreenWait Await(const std::function<Image()>& shoot, const ScreenCheck& check, Clock::duration timeout) {
   const auto deadline = Clock::now() + timeout;
   ScreenWait wait;
   for (;;) {
-    wait.last = Screenshot(display);
+    wait.last = shoot();
     wait.why = check(wait.last);
     if (wait.why.empty()) {
       wait.ok = true;
@@ -99,6 +110,17 @@ ScreenWait AwaitScreen(const std::string& display, const ScreenCheck& check, Clo
   WritePpm(file, wait.last);
   wait.why += " (last screenshot saved as " + file + ")";
   return wait;
+}
+
+}  // namespace
+
+ScreenWait AwaitScreen(const std::string& display, const ScreenCheck& check, Clock::duration timeout) {
+  return Await([&] { return Screenshot(display); }, check, timeout);
+}
+
+ScreenWait AwaitWindow(const std::string& display, const std::string& window, const ScreenCheck& check,
+                       Clock::duration timeout) {
+  return Await([&] { return Screenshot(display, window); }, check, timeout);
 }
 
 void WritePpm(const std::string& path, const Image& image) {

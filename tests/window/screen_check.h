@@ -20,7 +20,14 @@ inline constexpr Rect kWholeScreen{0, 0, 639, 479};
 // A check of one screenshot: empty when it holds, else what is wrong.
 using ScreenCheck = std::function<std::string(const Image&)>;
 
-// The surface (copied) shown one to one from the top-left corner, through the palette.
+// What "exactly" means for a palette colour on a screen with `channelBits` bits a
+// channel: a channel narrower than 8 bits holds the component's top bits (SDL_MapRGB
+// truncates), read back as the dump is scaled (ScaleChannel); a channel of 8 bits or
+// more reads back as the component itself.
+Rgb AsShown(Rgb colour, const std::array<int, 3>& channelBits);
+
+// The surface (copied) shown one to one from the top-left corner, through the palette
+// as AsShown says.
 ScreenCheck ShowsSurface(const platform::Surface& surface, Rect area = kWholeScreen);
 // The helper's test pattern (see pattern.h) inside `area`.
 ScreenCheck ShowsPattern(const std::string& pattern, Rect area);
@@ -34,6 +41,9 @@ struct ScreenWait {
 };
 // Screenshots `display` until `check` holds or `timeout` passes.
 ScreenWait AwaitScreen(const std::string& display, const ScreenCheck& check, Clock::duration timeout = kPatience);
+// The same for one window's own picture (see Screenshot).
+ScreenWait AwaitWindow(const std::string& display, const std::string& window, const ScreenCheck& check,
+                       Clock::duration timeout = kPatience);
 
 // Binary PPM, for looking at a failure afterwards.
 void WritePpm(const std::string& path, const Image& image);

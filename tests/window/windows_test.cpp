@@ -120,13 +120,28 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, WindowsKeys,
     ::testing::Values(KeysCase{"F1CountsTwice", {{"F1", 2}, {"x", 3}, {"y", -1}}},
                       KeysCase{"CursorAndControlKeys", {{"Up", 2}, {"ctrl+b", 3}, {"Return", -1}}},
-                      KeysCase{"ModifiersAloneCountForNothing", {{"Shift_L", 0}, {"x", 1}, {"F10 Escape", -1}}}),
+                      KeysCase{"ModifiersAloneCountForNothing", {{"Shift_L", 0}, {"x", 1}, {"F10 Escape", -1}}},
+                      // Alt+X is 0 and its scan code, once: neither lost nor typed again as x.
+                      KeysCase{"AltWithALetterGivesItsTwoCodesOnce", {{"alt+x", 2}, {"x", 3}, {"y", -1}}},
+                      // Alt pressed alone counts for nothing, nor takes the key after it.
+                      KeysCase{"AltAloneLeavesTheNextKeyAlone", {{"Alt_L", 0}, {"x", 1}, {"Alt_L x", 2}, {"y z", -1}}},
+                      // Ctrl+Space is 0, 3; the blank it also types does not count.
+                      KeysCase{"CtrlWithPunctuationCountsItsCodesOnly",
+                               {{"ctrl+bracketleft", 1}, {"ctrl+space", 3}, {"x", -1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsProgram, ClosingTheWindowEndsItWithStatusZero) {
   program_->Press("x");
   ASSERT_NO_FATAL_FAILURE(AwaitClientShows(1));
   program_->RequestClose();
+  ExpectExitZero();
+}
+
+TEST_F(WindowsProgram, AltF4ClosesTheWindowAndEndsItWithStatusZero) {
+  // Alt+F4 is the system's: were it only F4's two codes, the last demonstration would wait on.
+  program_->Press("x");
+  ASSERT_NO_FATAL_FAILURE(AwaitClientShows(1));
+  program_->Press("alt+F4");
   ExpectExitZero();
 }
 

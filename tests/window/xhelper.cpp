@@ -7,6 +7,10 @@
 //   maximize WINDOW on|off       ask the window manager to maximize WINDOW or undo it;
 //                                it ignores resizing a maximized window
 //   await-wm                     wait until a window manager reparents and maps windows
+//   drop-first-map               be a window manager that ignores the first request to
+//                                map a window and grants the later ones, until killed;
+//                                prints "ready" once it has the root
+//   wm-name WINDOW               print WM_NAME's type, then its bytes
 //   cover X Y W H PATTERN [direct]
 //                                hold a window painted with PATTERN there until killed;
 //                                "direct": in a DirectColor visual whose colormap
@@ -29,7 +33,7 @@ namespace {
 
 int Usage() {
   std::fputs("usage: nagyito_xhelper close WINDOW | describe WINDOW | map KEYSYM...\n"
-             "       nagyito_xhelper maximize WINDOW on|off | await-wm\n"
+             "       nagyito_xhelper maximize WINDOW on|off | await-wm | drop-first-map | wm-name WINDOW\n"
              "       nagyito_xhelper cover X Y W H full|primaries [direct]\n",
              stderr);
   return 2;
@@ -126,6 +130,48 @@ int Describe(Display* display, Window window) {
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &items, &after,
                          &data) == Success && data != nullptr) {
+    std::fwrite(data, 1, items, stdout);
+    XFree(data);
+  }
+  std::fputc('\n', stdout);
+  return 0;
+}
+
+// Like a window manager that has only just started: the first map request is lost.
+int DropFirstMap(Display* display) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+  XSync(display, False);
+  std::puts("ready");
+  std::fflush(stdout);
+  bool dropped = false;
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == MapRequest) {
+      if (dropped) XMapWindow(display, event.xmaprequest.window);
+      dropped = true;
+    } else if (event.type == ConfigureRequest) {
+      const XConfigureRequestEvent& request = event.xconfigurerequest;
+      XWindowChanges changes{request.x, request.y, request.width, request.height, request.border_width,
+                             request.above, request.detail};
+      XConfigureWindow(display, request.window, static_cast<unsigned>(request.value_mask), &changes);
+    }
+    XFlush(display);
+  }
+}
+
+int WmName(Display* display, Window window) {
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format, &items,
+                         &after, &data) != Success)
+    return 1;
+  char* typeName = type != 0 ? XGetAtomName(display, type) : nullptr;
+  std::printf("%s\n", typeName != nullptr ? typeName : "None");
+  if (typeName != nullptr) XFree(typeName);
+  if (data != nullptr) {
     std::fwrite(data, 1, items, stdout);
     XFree(data);
   }
@@ -239,6 +285,8 @@ int Run(Display* display, const std::vector<std::string_view>& args, char** argv
   if (args[0] == "describe" && args.size() == 2) return Describe(display, ParseWindow(argv[2]));
   if (args[0] == "map" && args.size() >= 2) return Map(display, {args.begin() + 1, args.end()});
   if (args[0] == "await-wm" && args.size() == 1) return AwaitWindowManager(display);
+  if (args[0] == "drop-first-map" && args.size() == 1) return DropFirstMap(display);
+  if (args[0] == "wm-name" && args.size() == 2) return WmName(display, ParseWindow(argv[2]));
   if (args[0] == "maximize" && args.size() == 3 && (args[2] == "on" || args[2] == "off"))
     return Maximize(display, ParseWindow(argv[2]), args[2] == "on");
   if (args[0] == "cover" && (args.size() == 6 || (args.size() == 7 && args[6] == "direct")) &&

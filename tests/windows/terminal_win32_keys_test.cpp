@@ -1,9 +1,14 @@
-// Console key events as ReadKey codes: presses, releases, repeats left to the reader.
+// Console key events as ReadKey codes: presses, releases, Alt+keypad entries; repeats
+// are left to the reader.
 #include "platform/terminal_win32_keys.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "key_codes.h"
+#include "pc_keyboard.h"
 
 using namespace platform;
 
@@ -18,6 +23,28 @@ KEY_EVENT_RECORD Event(bool down, WORD vk, wchar_t character, DWORD state = 0) {
   key.dwControlKeyState = state;
   return key;
 }
+
+KeyCodes Read(const KEY_EVENT_RECORD& key) { return ConsoleKeys().Read(key); }
+
+// The codes of a run of events read in order by one reader.
+std::vector<std::uint8_t> ReadAll(const std::vector<KEY_EVENT_RECORD>& events) {
+  ConsoleKeys keys;
+  std::vector<std::uint8_t> out;
+  for (const KEY_EVENT_RECORD& key : events) {
+    const KeyCodes codes = keys.Read(key);
+    out.insert(out.end(), codes.code.begin(), codes.code.begin() + codes.count);
+  }
+  return out;
+}
+
+std::string Describe(const KeyCodes& codes) {
+  std::string out = "{";
+  for (int i = 0; i < codes.count; ++i) out += (i ? ", " : "") + std::to_string(codes.code[i]);
+  return out + "}";
+}
+
+constexpr DWORD kAlt = LEFT_ALT_PRESSED;
+constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
 
 TEST(TerminalWin32KeysTest, ConsoleKeyEventsYieldTheirCodes) {
   struct Case {
@@ -37,7 +64,7 @@ TEST(TerminalWin32KeysTest, ConsoleKeyEventsYieldTheirCodes) {
       {"Tab", Event(true, VK_TAB, L'\t'), Codes({9})},
       {"Ctrl+B", Event(true, 'B', L'\x02', LEFT_CTRL_PRESSED), Codes({2})},
       {"Right Ctrl+Z", Event(true, 'Z', L'\x1A', RIGHT_CTRL_PRESSED), Codes({26})},
-      {"AltGr+Q types @", Event(true, 'Q', L'@', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED), Codes({'@'})},
+      {"AltGr+Q types @", Event(true, 'Q', L'@', kAltGr), Codes({'@'})},
       {"F1", Event(true, VK_F1, 0), Codes({0, 59})},
       {"F12", Event(true, VK_F12, 0), Codes({0, 134})},
       {"Up", Event(true, VK_UP, 0, ENHANCED_KEY), Codes({0, 72})},
@@ -47,13 +74,187 @@ TEST(TerminalWin32KeysTest, ConsoleKeyEventsYieldTheirCodes) {
       {"Ctrl alone", Event(true, VK_CONTROL, 0, LEFT_CTRL_PRESSED), Codes({})},
       {"A release", Event(false, 'A', L'a'), Codes({})},
       {"F1's release", Event(false, VK_F1, 0), Codes({})},
-      {"Alt's release after Alt+keypad 130", Event(false, VK_MENU, L'\u00E9'), Codes({0x82})},
       {"Alt's release alone", Event(false, VK_MENU, 0), Codes({})},
+      {"Alt's release after no entry, repeating a character", Event(false, VK_MENU, L'x'), Codes({})},
   };
   for (const Case& c : cases) {
-    const KeyCodes got = CodesFromConsoleKey(c.key);
-    EXPECT_EQ(got, c.codes) << c.name << ": " << int{got.count} << " codes, first " << int{got.code[0]};
+    const KeyCodes got = Read(c.key);
+    EXPECT_EQ(got, c.codes) << c.name << ": " << Describe(got);
   }
+}
+
+TEST(TerminalWin32KeysTest, EveryFunctionAndCursorKeyYieldsItsScanCode) {
+  struct Case {
+    const char* name;
+    WORD vk;
+    DWORD state;  // ENHANCED_KEY for the cursor block, none for the keypad
+    std::uint8_t scan;
+  };
+  const Case cases[] = {
+      {"F1", VK_F1, 0, 59},    {"F2", VK_F2, 0, 60},    {"F3", VK_F3, 0, 61},     {"F4", VK_F4, 0, 62},
+      {"F5", VK_F5, 0, 63},    {"F6", VK_F6, 0, 64},    {"F7", VK_F7, 0, 65},     {"F8", VK_F8, 0, 66},
+      {"F9", VK_F9, 0, 67},    {"F10", VK_F10, 0, 68},  {"F11", VK_F11, 0, 133},  {"F12", VK_F12, 0, 134},
+      {"Home", VK_HOME, ENHANCED_KEY, 71},        {"Up", VK_UP, ENHANCED_KEY, 72},
+      {"PageUp", VK_PRIOR, ENHANCED_KEY, 73},     {"Left", VK_LEFT, ENHANCED_KEY, 75},
+      {"Right", VK_RIGHT, ENHANCED_KEY, 77},      {"End", VK_END, ENHANCED_KEY, 79},
+      {"Down", VK_DOWN, ENHANCED_KEY, 80},        {"PageDown", VK_NEXT, ENHANCED_KEY, 81},
+      {"Insert", VK_INSERT, ENHANCED_KEY, 82},    {"Delete", VK_DELETE, ENHANCED_KEY, 83},
+      {"keypad 7, Num Lock off", VK_HOME, 0, 71}, {"keypad 8, Num Lock off", VK_UP, 0, 72},
+      {"keypad 9, Num Lock off", VK_PRIOR, 0, 73}, {"keypad 4, Num Lock off", VK_LEFT, 0, 75},
+      {"keypad 6, Num Lock off", VK_RIGHT, 0, 77}, {"keypad 1, Num Lock off", VK_END, 0, 79},
+      {"keypad 2, Num Lock off", VK_DOWN, 0, 80},  {"keypad 3, Num Lock off", VK_NEXT, 0, 81},
+      {"keypad 0, Num Lock off", VK_INSERT, 0, 82}, {"keypad ., Num Lock off", VK_DELETE, 0, 83},
+  };
+  for (const Case& c : cases) {
+    const KeyCodes want = Codes({0, c.scan});
+    // Plain, with Shift, Ctrl or AltGr the key has the same codes; so with Alt, off the keypad.
+    std::vector<std::pair<std::string, DWORD>> modifiers = {
+        {"", 0}, {"Shift+", SHIFT_PRESSED}, {"Ctrl+", LEFT_CTRL_PRESSED}, {"AltGr+", kAltGr}};
+    const bool keypadDigit = (c.state & ENHANCED_KEY) == 0 && c.vk >= VK_PRIOR && (c.vk <= VK_DOWN || c.vk == VK_INSERT);
+    if (!keypadDigit) modifiers.emplace_back("Alt+", kAlt);
+    for (const auto& [prefix, state] : modifiers) {
+      const KeyCodes got = Read(Event(true, c.vk, 0, c.state | state));
+      EXPECT_EQ(got, want) << prefix << c.name << ": " << Describe(got);
+    }
+    if (keypadDigit) {
+      EXPECT_EQ(Read(Event(true, c.vk, 0, kAlt)), Codes({})) << "Alt+" << c.name << " is a digit of an entry";
+    }
+    EXPECT_EQ(Read(Event(false, c.vk, 0, c.state)), Codes({})) << c.name << "'s release";
+  }
+}
+
+TEST(TerminalWin32KeysTest, TheKeypadWithNumLockOnTypesItsCharacters) {
+  const std::pair<WORD, wchar_t> keys[] = {
+      {VK_NUMPAD0, L'0'}, {VK_NUMPAD1, L'1'}, {VK_NUMPAD2, L'2'},   {VK_NUMPAD3, L'3'}, {VK_NUMPAD4, L'4'},
+      {VK_NUMPAD5, L'5'}, {VK_NUMPAD6, L'6'}, {VK_NUMPAD7, L'7'},   {VK_NUMPAD8, L'8'}, {VK_NUMPAD9, L'9'},
+      {VK_MULTIPLY, L'*'}, {VK_ADD, L'+'},    {VK_SUBTRACT, L'-'}, {VK_DECIMAL, L'.'},
+  };
+  for (const auto& [vk, character] : keys) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    EXPECT_EQ(Read(Event(true, vk, character, NUMLOCK_ON)), Codes({byte})) << char(byte);
+    // Ctrl with the keypad's 2, 6 or - is not Ctrl with the main keyboard's.
+    EXPECT_EQ(Read(Event(true, vk, character, NUMLOCK_ON | LEFT_CTRL_PRESSED)), Codes({byte})) << "Ctrl+" << char(byte);
+  }
+  EXPECT_EQ(Read(Event(true, VK_DIVIDE, L'/', NUMLOCK_ON | ENHANCED_KEY)), Codes({'/'}));
+  EXPECT_EQ(Read(Event(true, VK_RETURN, L'\r', NUMLOCK_ON | ENHANCED_KEY)), Codes({13}));
+  EXPECT_EQ(Read(Event(true, VK_CLEAR, 0)), Codes({})) << "keypad 5, Num Lock off";
+}
+
+TEST(TerminalWin32KeysTest, ModifiersAndLocksYieldNothing) {
+  const std::pair<const char*, WORD> keys[] = {
+      {"Shift", VK_SHIFT},      {"Ctrl", VK_CONTROL},      {"Alt", VK_MENU},        {"Left Windows", VK_LWIN},
+      {"Right Windows", VK_RWIN}, {"Menu", VK_APPS},       {"Caps Lock", VK_CAPITAL}, {"Num Lock", VK_NUMLOCK},
+      {"Scroll Lock", VK_SCROLL}, {"Pause", VK_PAUSE},     {"Print Screen", VK_SNAPSHOT}, {"F13", VK_F13},
+      {"F24", VK_F24},           {"Volume up", VK_VOLUME_UP},
+  };
+  for (const auto& [name, vk] : keys)
+    for (const DWORD state : {DWORD{0}, DWORD{SHIFT_PRESSED}, DWORD{LEFT_CTRL_PRESSED}, kAlt, kAltGr}) {
+      EXPECT_EQ(Read(Event(true, vk, 0, state)), Codes({})) << name << " down, state " << state;
+      EXPECT_EQ(Read(Event(false, vk, 0, state)), Codes({})) << name << " up, state " << state;
+    }
+}
+
+TEST(TerminalWin32KeysTest, EveryLetterWithCtrlOrAltYieldsItsPcCodes) {
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    SCOPED_TRACE(std::string(1, letter));
+    const auto vk = static_cast<WORD>(letter - 'a' + 'A');
+    const auto control = static_cast<std::uint8_t>(letter - 'a' + 1);
+    EXPECT_EQ(Read(Event(true, vk, static_cast<wchar_t>(control), LEFT_CTRL_PRESSED)), Codes({control}));
+    EXPECT_EQ(Read(Event(true, vk, static_cast<wchar_t>(control), RIGHT_CTRL_PRESSED | SHIFT_PRESSED)), Codes({control}));
+    const KeyCodes alt = Codes({0, wintest::PcLetterScan(letter)});
+    EXPECT_EQ(Read(Event(true, vk, static_cast<wchar_t>(letter), kAlt)), alt);
+    EXPECT_EQ(Read(Event(true, vk, static_cast<wchar_t>(letter), RIGHT_ALT_PRESSED)), alt);
+    // The whole of Alt+letter, its releases repeating the letter: the codes come once.
+    const std::vector<std::uint8_t> once(alt.code.begin(), alt.code.end());
+    EXPECT_EQ(ReadAll({Event(true, VK_MENU, 0, kAlt), Event(true, vk, static_cast<wchar_t>(letter), kAlt),
+                       Event(false, vk, static_cast<wchar_t>(letter), kAlt), Event(false, VK_MENU, static_cast<wchar_t>(letter))}),
+              once);
+  }
+}
+
+TEST(TerminalWin32KeysTest, CtrlWithPunctuationYieldsTheControlCodes) {
+  // The console's characters are what it reports for these keys; the codes come from
+  // the key under the keyboard layout, not from them.
+  ASSERT_EQ(LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0))), 0x0409) << "these cases assume the US layout";
+  struct Case {
+    const char* name;
+    KEY_EVENT_RECORD key;
+    KeyCodes codes;
+  };
+  constexpr DWORD kCtrl = LEFT_CTRL_PRESSED;
+  const Case cases[] = {
+      {"Ctrl+[", Event(true, VK_OEM_4, L'\x1B', kCtrl), Codes({27})},
+      {"Ctrl+\\", Event(true, VK_OEM_5, L'\x1C', kCtrl), Codes({28})},
+      {"Ctrl+]", Event(true, VK_OEM_6, L'\x1D', kCtrl), Codes({29})},
+      {"Ctrl+6", Event(true, '6', 0, kCtrl), Codes({30})},
+      {"Ctrl+^", Event(true, '6', L'\x1E', kCtrl | SHIFT_PRESSED), Codes({30})},
+      {"Ctrl+-", Event(true, VK_OEM_MINUS, 0, kCtrl), Codes({31})},
+      {"Ctrl+_", Event(true, VK_OEM_MINUS, L'\x1F', kCtrl | SHIFT_PRESSED), Codes({31})},
+      {"Ctrl+2", Event(true, '2', 0, kCtrl), Codes({0, 3})},
+      {"Ctrl+@", Event(true, '2', 0, kCtrl | SHIFT_PRESSED), Codes({0, 3})},
+      {"Ctrl+Space", Event(true, VK_SPACE, L' ', kCtrl), Codes({0, 3})},
+      {"Right Ctrl+[", Event(true, VK_OEM_4, L'\x1B', RIGHT_CTRL_PRESSED), Codes({27})},
+      {"Ctrl+1", Event(true, '1', 0, kCtrl), Codes({})},
+      {"Ctrl+=", Event(true, VK_OEM_PLUS, 0, kCtrl), Codes({})},
+      {"[", Event(true, VK_OEM_4, L'['), Codes({'['})},
+      {"Space", Event(true, VK_SPACE, L' '), Codes({' '})},
+      {"Shift+2 types @", Event(true, '2', L'@', SHIFT_PRESSED), Codes({'@'})},
+      {"AltGr+[ types what the layout puts there", Event(true, VK_OEM_4, L'\u00F7', kAltGr), Codes({0xF6})},
+  };
+  for (const Case& c : cases) {
+    const KeyCodes got = Read(c.key);
+    EXPECT_EQ(got, c.codes) << c.name << ": " << Describe(got);
+  }
+}
+
+TEST(TerminalWin32KeysTest, AnAltKeypadEntryCountsOnceOnAltsRelease) {
+  const auto pad = [](WORD vk, DWORD state = kAlt) {
+    return std::vector<KEY_EVENT_RECORD>{Event(true, vk, 0, state), Event(false, vk, 0, state)};
+  };
+  const auto join = [](std::initializer_list<std::vector<KEY_EVENT_RECORD>> parts) {
+    std::vector<KEY_EVENT_RECORD> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const std::vector<KEY_EVENT_RECORD> altDown = {Event(true, VK_MENU, 0, kAlt)};
+  const auto altUp = [](wchar_t character) { return std::vector<KEY_EVENT_RECORD>{Event(false, VK_MENU, character)}; };
+  struct Case {
+    const char* name;
+    std::vector<KEY_EVENT_RECORD> events;
+    std::vector<std::uint8_t> codes;
+  };
+  const Case cases[] = {
+      {"Alt+130, Num Lock on", join({altDown, pad(VK_NUMPAD1), pad(VK_NUMPAD3), pad(VK_NUMPAD0), altUp(L'\u00E9')}),
+       {0x82}},
+      {"Alt+130, Num Lock off", join({altDown, pad(VK_END), pad(VK_NEXT), pad(VK_INSERT), altUp(L'\u00E9')}), {0x82}},
+      {"each keypad digit, Num Lock off",
+       join({altDown, pad(VK_INSERT), pad(VK_END), pad(VK_DOWN), pad(VK_NEXT), pad(VK_LEFT), pad(VK_CLEAR),
+             pad(VK_RIGHT), pad(VK_HOME), pad(VK_UP), pad(VK_PRIOR), altUp(L'A')}),
+       {'A'}},
+      {"each keypad digit, Num Lock on",
+       join({altDown, pad(VK_NUMPAD0), pad(VK_NUMPAD1), pad(VK_NUMPAD2), pad(VK_NUMPAD3), pad(VK_NUMPAD4),
+             pad(VK_NUMPAD5), pad(VK_NUMPAD6), pad(VK_NUMPAD7), pad(VK_NUMPAD8), pad(VK_NUMPAD9), altUp(L'B')}),
+       {'B'}},
+      {"Alt repeating while held", join({altDown, pad(VK_NUMPAD6), altDown, altDown, pad(VK_NUMPAD5), altUp(L'A')}),
+       {'A'}},
+      {"two entries", join({altDown, pad(VK_NUMPAD6, kAlt | NUMLOCK_ON), altUp(L'A'), altDown, pad(VK_NUMPAD6), altUp(L'B')}),
+       {'A', 'B'}},
+      {"an entry, then Alt alone repeating its character", join({altDown, pad(VK_NUMPAD6), altUp(L'A'), altDown, altUp(L'A')}),
+       {'A'}},
+      {"a character beyond code page 437", join({altDown, pad(VK_NUMPAD3), altUp(L'\u0151')}), {'?'}},
+      {"an entry that made nothing", join({altDown, pad(VK_NUMPAD0), altUp(0)}), {}},
+      {"the cursor block's keys are no entry",
+       join({altDown, pad(VK_HOME, kAlt | ENHANCED_KEY), pad(VK_DOWN, kAlt | ENHANCED_KEY), altUp(L'x')}),
+       {0, 71, 0, 80}},
+      {"another key ends it unfinished", join({altDown, pad(VK_NUMPAD1), {Event(true, 'X', L'x', kAlt)}, altUp(L'x')}),
+       {0, 45}},
+      {"keypad digits without Alt type",
+       join({{Event(true, VK_NUMPAD1, L'1', NUMLOCK_ON)}, pad(VK_NUMPAD1, NUMLOCK_ON), altDown, altUp(L'1')}), {'1'}},
+      {"AltGr with the keypad is no entry",
+       join({{Event(true, VK_NUMPAD1, L'1', kAltGr | NUMLOCK_ON)}, {Event(false, VK_MENU, L'1', LEFT_CTRL_PRESSED)}}),
+       {'1'}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAll(c.events), c.codes) << c.name;
 }
 
 }  // namespace

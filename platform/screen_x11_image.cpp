@@ -1,0 +1,226 @@
+// One XImage of the window's size in the server's format, filled through a 256-entry
+// table from palette index to pixel value and put with XPutImage. Every request names
+// the program's window (or its GC), so the process-wide X error handler can tell it.
+#include "platform/screen_x11_image.h"
+
+#include <SDL2/SDL_syswm.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/palette.h"
+
+// Last: its macros (None, Status, Bool) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace platform {
+namespace {
+
+bool Refuse(const char* why, int value) {
+  SDL_SetError(why, value);
+  return false;
+}
+
+bool OutOfMemory() {
+  SDL_OutOfMemory();
+  return false;
+}
+
+// A palette component on a channel of `mask`. Narrower than 8 bits it keeps the top
+// bits, as SDL_MapRGB does on 15- and 16-bit screens; wider, the nearest value, so that
+// scaling back to 8 bits gives the component itself.
+std::uint32_t ChannelValue(std::uint8_t component, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
+  const std::uint32_t max = static_cast<std::uint32_t>(mask >> shift);
+  const std::uint32_t value = bits < 8 ? std::uint32_t{component} >> (8 - bits) : (component * max + 127) / 255;
+  return value << shift;
+}
+
+// 0..max as 16-bit colormap values that read back to the nearest 8-bit value, so that a
+// DirectColor channel shows what a TrueColor one of its width would.
+unsigned short RampValue(std::uint32_t value, std::uint32_t max) {
+  return static_cast<unsigned short>((value * 255 + max / 2) / max * 257);
+}
+
+// A DirectColor window shows through its own colormap: SDL gives it a private, writable
+// one, which we fill with an even ramp. A window manager installs it while the window
+// has the focus; without one we install it, as nothing else would.
+void RampColormap(Display* display, const XWindowAttributes& attributes) {
+  const Visual* visual = attributes.visual;
+  const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+  std::uint32_t maxima[3];
+  int shifts[3];
+  for (int c = 0; c < 3; ++c) {
+    shifts[c] = std::countr_zero(masks[c]);
+    maxima[c] = static_cast<std::uint32_t>(masks[c] >> shifts[c]);
+  }
+  const std::uint32_t entries = std::max({maxima[0], maxima[1], maxima[2]}) + 1;
+  std::vector<XColor> colors(entries);
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    unsigned short values[3];
+    unsigned long pixel = 0;
+    for (int c = 0; c < 3; ++c) {
+      const std::uint32_t index = std::min(i, maxima[c]);
+      values[c] = RampValue(index, maxima[c]);
+      pixel |= static_cast<unsigned long>(index) << shifts[c];
+    }
+    colors[i] = {pixel, values[0], values[1], values[2], DoRed | DoGreen | DoBlue, 0};
+  }
+  XStoreColors(display, attributes.colormap, colors.data(), static_cast<int>(entries));
+  const int screen = XScreenNumberOfScreen(attributes.screen);
+  const Atom manager = XInternAtom(display, ("WM_S" + std::to_string(screen)).c_str(), False);
+  if (XGetSelectionOwner(display, manager) == 0) XInstallColormap(display, attributes.colormap);
+}
+
+class X11ImagePresenter final : public SdlPresenter {
+ public:
+  X11ImagePresenter(SDL_Window* sdlWindow, Display* display, Window window)
+      : sdlWindow_(sdlWindow), display_(display), window_(window) {}
+  ~X11ImagePresenter() override {
+    DropImage();
+    if (gc_ != nullptr) XFreeGC(display_, gc_);
+  }
+  X11ImagePresenter(const X11ImagePresenter&) = delete;
+  X11ImagePresenter& operator=(const X11ImagePresenter&) = delete;
+
+  // False when the visual cannot be served or the picture cannot be made.
+  bool Open() {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0)
+      return Refuse("no attributes for window %d", static_cast<int>(window_));
+    visual_ = attributes.visual;
+    depth_ = attributes.depth;
+    std::array<unsigned long, 256> pixels{};
+    // SDL has no palettized displays (it skips a PseudoColor default visual): on an
+    // 8-bit screen it takes a 3-3-2 one, which holds the palette's top bits only.
+    if (visual_->c_class != TrueColor && visual_->c_class != DirectColor)
+      return Refuse("visual class %d", visual_->c_class);
+    for (int i = 0; i < 256; ++i) {
+      const Rgb c = DefaultPalette()[i];
+      pixels[i] = ChannelValue(c.r, visual_->red_mask) | ChannelValue(c.g, visual_->green_mask) |
+                  ChannelValue(c.b, visual_->blue_mask);
+    }
+    if (visual_->c_class == DirectColor) RampColormap(display_, attributes);
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+    if (gc_ == nullptr) return OutOfMemory();
+    if (!MakeImage(attributes.width, attributes.height)) return false;
+    bytesPerPixel_ = image_->bits_per_pixel / 8;
+    if (image_->bits_per_pixel % 8 != 0 || bytesPerPixel_ < 1 || bytesPerPixel_ > 4)
+      return Refuse("%d bits per pixel", image_->bits_per_pixel);
+    for (int i = 0; i < 256; ++i) Encode(pixels[i], &table_[static_cast<std::size_t>(i) * 4]);
+    Encode(0, blackBytes_.data());
+    FillBlack();
+    return true;
+  }
+
+  bool Present(const Surface& surface) override {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdlWindow_, &width, &height);
+    if (width != image_->width || height != image_->height) {
+      if (!MakeImage(width, height)) return false;
+      FillBlack();
+    }
+    const int w = std::min(width, surface.width);
+    const int h = std::min(height, surface.height);
+    switch (bytesPerPixel_) {
+      case 1: Convert<1>(surface, w, h); break;
+      case 2: Convert<2>(surface, w, h); break;
+      case 3: Convert<3>(surface, w, h); break;
+      default: Convert<4>(surface, w, h); break;
+    }
+    XPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, static_cast<unsigned>(image_->width),
+              static_cast<unsigned>(image_->height));
+    XFlush(display_);
+    return true;
+  }
+
+ private:
+  // The pixel value's bytes in the image's byte order, as they are to be stored.
+  void Encode(unsigned long pixel, std::uint8_t* out) const {
+    for (int i = 0; i < bytesPerPixel_; ++i) {
+      const int shift = 8 * (image_->byte_order == LSBFirst ? i : bytesPerPixel_ - 1 - i);
+      out[i] = static_cast<std::uint8_t>(pixel >> shift);
+    }
+  }
+
+  template <int kBytes>
+  void Convert(const Surface& surface, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* from = surface.pixels.data() + static_cast<std::size_t>(y) * surface.width;
+      auto* to = reinterpret_cast<std::uint8_t*>(image_->data) + static_cast<std::size_t>(y) * image_->bytes_per_line;
+      for (int x = 0; x < w; ++x, to += kBytes) std::memcpy(to, &table_[std::size_t{from[x]} * 4], kBytes);
+    }
+  }
+
+  // Beyond the surface the window stays black; the surface's part is rewritten each time.
+  void FillBlack() {
+    for (int y = 0; y < image_->height; ++y) {
+      auto* row = reinterpret_cast<std::uint8_t*>(image_->data) + static_cast<std::size_t>(y) * image_->bytes_per_line;
+      for (int x = 0; x < image_->width; ++x) std::memcpy(row + x * bytesPerPixel_, blackBytes_.data(), bytesPerPixel_);
+    }
+  }
+
+  bool MakeImage(int width, int height) {
+    DropImage();
+    image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                          static_cast<unsigned>(std::max(width, 1)), static_cast<unsigned>(std::max(height, 1)),
+                          BitmapPad(display_), 0);
+    if (image_ == nullptr) return OutOfMemory();
+    try {
+      pixelData_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(image_->bytes_per_line) *
+                                                          static_cast<std::size_t>(image_->height));
+    } catch (const std::bad_alloc&) {
+      DropImage();
+      return OutOfMemory();
+    }
+    image_->data = pixelData_.get();
+    return true;
+  }
+
+  void DropImage() {
+    if (image_ == nullptr) return;
+    image_->data = nullptr;  // ours, not Xlib's to free
+    XDestroyImage(image_);
+    image_ = nullptr;
+    pixelData_.reset();
+  }
+
+  SDL_Window* sdlWindow_;
+  Display* display_;
+  Window window_;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  GC gc_ = nullptr;
+  XImage* image_ = nullptr;
+  std::unique_ptr<char[]> pixelData_;
+  int bytesPerPixel_ = 4;
+  std::array<std::uint8_t, 256 * 4> table_{};
+  std::array<std::uint8_t, 4> blackBytes_{};
+};
+
+}  // namespace
+
+std::unique_ptr<SdlPresenter> MakeX11ImagePresenter(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  try {
+    auto presenter = std::make_unique<X11ImagePresenter>(window, info.info.x11.display, info.info.x11.window);
+    if (!presenter->Open()) return nullptr;
+    return presenter;
+  } catch (const std::bad_alloc&) {
+    SDL_OutOfMemory();
+    return nullptr;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// Presenting through Xlib on visuals SDL has no window surface for (the 3-3-2 one SDL
+// takes on an 8-bit screen, 30-bit ones): we convert to the server's pixel format ourselves.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+
+#include "platform/screen_sdl_present.h"
+
+namespace platform {
+
+// Null when `window` is not on SDL's x11 driver, its visual cannot be served, or the
+// picture cannot be made (SDL_GetError says "Out of memory" then).
+std::unique_ptr<SdlPresenter> MakeX11ImagePresenter(SDL_Window* window);
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+// The program's start against the odds: a video driver that shows nothing, the X
+// server going away while it connects, closed standard descriptors, and a window
+// manager that loses the first request to map the window.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program.h"
+
+namespace wintest {
+namespace {
+
+const std::string kConsoleLine = " Legyen az aktális alkönyvtárban a megfelelô BGI állomány!\n";
+const std::string kLostLine = "nagyito: lost the connection to the display\n";
+
+// The program on `x` with these changes to the environment (after Program's own).
+std::unique_ptr<Process> Start(Xvfb& x, std::vector<std::string> env, std::vector<int> closed = {}) {
+  std::vector<std::string> all = {x.EnvDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LC_ALL=C.UTF-8"};
+  all.insert(all.end(), env.begin(), env.end());
+  ProcessOptions options{{NAGYITO_PROGRAM}, all};
+  options.closedFds = std::move(closed);
+  return std::make_unique<Process>(options);
+}
+
+// Waits for the program's window to be mapped on `display`; empty when it ended first.
+std::string AwaitWindow(const std::string& display, Process& program) {
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline && !program.Poll()) {
+    const RunResult found =
+        RunToEnd({{"xdotool", "search", "--onlyvisible", "--name", "^Nagy"}, {"DISPLAY=" + display}});
+    if (found.status == ExitedWith(0) && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return "";
+}
+
+// The window shows the first demonstration; four keys end the program with status 0,
+// leaving `err` on standard error (when it is open).
+void ExpectAWholeRun(Xvfb& x, Process& program, bool stderrOpen = true, const std::string& err = "") {
+  ASSERT_NE(AwaitWindow(x.Display(), program), "") << program.Report();
+  const ScreenWait wait = AwaitScreen(x.Display(), ShowsSurface(ReferenceFrames()[0]));
+  ASSERT_TRUE(wait.ok) << wait.why << "\n" << program.Report();
+  RunOn(x, {"xdotool", "key", "x", "y", "z", "w"});
+  const auto status = program.Wait(kPatience);
+  ASSERT_TRUE(status) << "it did not end\n" << program.Report();
+  EXPECT_EQ(*status, ExitedWith(0)) << program.Report();
+  if (stderrOpen) {
+    EXPECT_EQ(program.Stderr(), err);
+  }
+}
+
+// --- SDL_VIDEODRIVER ---
+
+struct DriverCase {
+  const char* name;
+  const char* drivers;
+  bool shows;  // a window, or the console line and status 1
+};
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
+
+class VideoDriver : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(VideoDriver, OnlyDriversThatShowAWindowAreAScreen) {
+  const DriverCase& c = GetParam();
+  ASSERT_EQ(ReferenceFrames().size(), 4u);
+  Xvfb x;
+  const auto program = Start(x, {std::string("SDL_VIDEODRIVER=") + c.drivers});
+  if (c.shows) {
+    ExpectAWholeRun(x, *program);
+    return;
+  }
+  const auto status = program->Wait(kPatience);
+  ASSERT_TRUE(status) << "it runs on, with nothing to show\n" << program->Report();
+  EXPECT_EQ(*status, ExitedWith(1)) << program->Report();
+  EXPECT_EQ(program->Stdout(), kConsoleLine);
+  EXPECT_EQ(program->Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, VideoDriver,
+    ::testing::Values(DriverCase{"Dummy", "dummy", false}, DriverCase{"Offscreen", "offscreen", false},
+                      DriverCase{"Evdev", "evdev", false}, DriverCase{"CapitalsAreTheSame", "DUMMY", false},
+                      DriverCase{"AListOfInvisibleOnes", "offscreen, dummy,evdev", false},
+                      DriverCase{"AnUnknownOne", "nosuchdriver", false},
+                      DriverCase{"X11IsHonoured", "x11", true}, DriverCase{"X11InCapitals", "X11", true},
+                      DriverCase{"X11AfterInvisibleOnes", "dummy,offscreen, x11", true},
+                      DriverCase{"X11AfterAFailingWayland", "wayland,x11", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The X server goes away while the program connects and sets up. ---
+
+class DisplayGoesAtStart : public ::testing::TestWithParam<int> {};
+
+TEST_P(DisplayGoesAtStart, OneOfTheTwoLinesAndStatusOne) {
+  // A display number no other test's server picks: once this one is gone, a server of
+  // a test running beside it could otherwise take over its number before the program
+  // connects, and the program would run there.
+  Xvfb x("640x480x24", {":" + std::to_string(10000 + getpid() % 50000)});
+  const auto program = Start(x, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+  x.Server().Signal(SIGKILL);
+  const auto status = program->Wait(kPatience);
+  ASSERT_TRUE(status) << "still running after the display went\n" << program->Report();
+  EXPECT_EQ(*status, ExitedWith(1)) << program->Report();
+  // Gone before it connected: no screen at all; gone after: the connection was lost.
+  const std::string out = program->Stdout(), err = program->Stderr();
+  EXPECT_TRUE((out == kConsoleLine && err.empty()) || (out.empty() && err == kLostLine)) << program->Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, DisplayGoesAtStart, ::testing::Values(0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55,
+                                                                      60, 65, 70, 75),
+                         [](const auto& info) { return std::to_string(info.param) + "ms"; });
+
+// --- Closed standard descriptors: the X connection must not become one of them. ---
+
+struct ClosedCase {
+  const char* name;
+  std::vector<int> closed;
+};
+void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.name; }
+
+class ClosedDescriptors : public ::testing::TestWithParam<ClosedCase> {};
+
+TEST_P(ClosedDescriptors, TheProgramRunsAsEver) {
+  ASSERT_EQ(ReferenceFrames().size(), 4u);
+  // Without RANDR SDL reads and writes more of the connection at start.
+  Xvfb x("640x480x24", {"-extension", "RANDR"});
+  const std::vector<int>& closed = GetParam().closed;
+  const auto program = Start(x, {}, closed);
+  // SDL asks for RANDR's version without asking first whether it is there, and Xlib
+  // says so; that line is SDL's, on every server without RANDR.
+  ExpectAWholeRun(x, *program, std::find(closed.begin(), closed.end(), 2) == closed.end(),
+                  "Xlib:  extension \"RANDR\" missing on display \"" + x.Display() + "\".\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, ClosedDescriptors,
+                         ::testing::Values(ClosedCase{"Stdin", {0}}, ClosedCase{"Stdout", {1}},
+                                           ClosedCase{"Stderr", {2}}, ClosedCase{"AllThree", {0, 1, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClosedStdout, WithoutADisplayStillEndsWithStatusOne) {
+  ProcessOptions options{{NAGYITO_PROGRAM}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}};
+  options.closedFds = {1};
+  const RunResult r = RunToEnd(options);
+  ASSERT_TRUE(r.status) << "it did not end; stderr:\n" << r.err;
+  EXPECT_EQ(*r.status, ExitedWith(1)) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+// --- A window manager that is still starting drops the first map request. ---
+
+TEST(LostMapRequest, TheWindowIsAskedForAgainAndShows) {
+  ASSERT_EQ(ReferenceFrames().size(), 4u);
+  Xvfb x;
+  Process wm({{NAGYITO_XHELPER, "drop-first-map"}, {x.EnvDisplay()}});
+  for (const auto deadline = Clock::now() + kPatience; wm.Stdout() != "ready\n";) {
+    ASSERT_LT(Clock::now(), deadline) << wm.Report();
+    ASSERT_FALSE(wm.Poll()) << wm.Report();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto program = Start(x, {});
+  ExpectAWholeRun(x, *program);
+}
+
+}  // namespace
+}  // namespace wintest

@@ -1,0 +1,86 @@
+// The real program on a pseudo-terminal, the way a shell in a terminal runs it: either
+// started directly as the foreground job, or typed at a real interactive bash with job
+// control. The test holds the terminal's other end and reads its mode.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "xvfb.h"
+
+namespace wintest {
+
+bool SameMode(const termios& a, const termios& b);
+
+// The program's window on `x`, once it is mapped; throws when it does not come or
+// `ended` says the program is gone.
+std::string AwaitWindow(Xvfb& x, const std::function<bool()>& ended);
+
+// The program as the foreground job of its own session on a new pseudo-terminal, with
+// standard output and error in files. A UTF-8 locale unless `env` ("NAME=value", added
+// to the test's own environment) says otherwise. No core files.
+class TerminalProgram {
+ public:
+  explicit TerminalProgram(Xvfb& x, const std::vector<std::string>& env = {});
+  ~TerminalProgram();
+  TerminalProgram(const TerminalProgram&) = delete;
+  TerminalProgram& operator=(const TerminalProgram&) = delete;
+
+  const termios& Original() const { return original_; }
+  termios Mode() const;
+  void Type(const std::string& bytes);
+  void Signal(int signal);
+  std::optional<ExitStatus> Wait(Clock::duration timeout);
+  std::string Stdout() const;
+  std::string Stderr() const;
+  std::string Report();
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
+  pid_t pid_ = -1;
+  std::optional<ExitStatus> status_;
+  termios original_{};
+};
+
+// An interactive bash with job control on a new pseudo-terminal, its prompt a marker.
+// Everything it and its jobs write to the terminal is kept.
+class ShellOnATerminal {
+ public:
+  explicit ShellOnATerminal(const std::vector<std::string>& env);
+  ~ShellOnATerminal();  // ends bash and whatever job it still has
+  ShellOnATerminal(const ShellOnATerminal&) = delete;
+  ShellOnATerminal& operator=(const ShellOnATerminal&) = delete;
+
+  void Type(const std::string& bytes);
+  // What the terminal has shown so far.
+  const std::string& Output();
+  // Waits until `text` appears in the output after `from`; its end, or nothing at the
+  // deadline.
+  std::optional<std::size_t> Await(const std::string& text, std::size_t from);
+  // Waits for the next prompt after `from`; its end.
+  std::optional<std::size_t> AwaitPrompt(std::size_t from) { return Await(kPrompt, from); }
+  termios Mode() const;
+  pid_t ForegroundGroup() const;
+  pid_t Pid() const { return pid_; }
+
+  static constexpr const char* kPrompt = "@@ready@@ ";
+
+ private:
+  void Collect(int timeoutMs);
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+}  // namespace wintest
