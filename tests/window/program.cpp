@@ -101,7 +101,7 @@ Program::Program(Xvfb& x, std::string program) : x_(x) {
                                "\n--- the X server: " + x.Server().Report());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  // SDL gives its window the input focus when mapping it (there is no window manager
+  // The program gives its window the input focus once it is mapped (there is no window manager
   // to do it), so XTEST key events reach it. The pointer goes over it as well, so the
   // keys would still arrive if the focus fell back to PointerRoot.
   RunOn(x_, {"xdotool", "mousemove", "5", "5"});

@@ -63,6 +63,15 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra)
   return env;
 }
 
+// `base` with the entries of `overrides` in place of those of the same name.
+std::vector<std::string> Overridden(std::vector<std::string> base, const std::vector<std::string>& overrides) {
+  for (const std::string& e : overrides) {
+    std::erase_if(base, [&](const std::string& have) { return NameOf(have) == NameOf(e); });
+    base.push_back(e);
+  }
+  return base;
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (std::string& s : strings) pointers.push_back(s.data());
@@ -103,12 +112,8 @@ TerminalProgram::TerminalProgram(Xvfb& x, const std::vector<std::string>& extraE
   outFd_ = AnonymousFile();
   errFd_ = AnonymousFile();
   // Built before the fork: the child only makes system calls.
-  std::vector<std::string> extra = {x.EnvDisplay(), "LC_ALL=C.UTF-8"};  // a UTF-8 terminal, as most are
-  for (const std::string& e : extraEnv) {
-    std::erase_if(extra, [&](const std::string& have) { return NameOf(have) == NameOf(e); });
-    extra.push_back(e);
-  }
-  std::vector<std::string> env = ChildEnvironment(extra);
+  // A UTF-8 terminal, as most are, unless the case says otherwise.
+  std::vector<std::string> env = ChildEnvironment(Overridden({x.EnvDisplay(), "LC_ALL=C.UTF-8"}, extraEnv));
   std::vector<char*> envp = Pointers(env);
   std::string program = NAGYITO_PROGRAM;
   char* argv[] = {program.data(), nullptr};
@@ -178,13 +183,8 @@ std::string TerminalProgram::Report() {
 ShellOnATerminal::ShellOnATerminal(const std::vector<std::string>& extraEnv) {
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  std::vector<std::string> extra = {std::string("PS1=") + kPrompt, "PS2=", "HISTFILE=/dev/null", "TERM=dumb",
-                                    "LC_ALL=C.UTF-8"};
-  for (const std::string& e : extraEnv) {
-    std::erase_if(extra, [&](const std::string& have) { return NameOf(have) == NameOf(e); });
-    extra.push_back(e);
-  }
-  std::vector<std::string> env = ChildEnvironment(extra);
+  std::vector<std::string> env = ChildEnvironment(Overridden(
+      {std::string("PS1=") + kPrompt, "PS2=", "HISTFILE=/dev/null", "TERM=dumb", "LC_ALL=C.UTF-8"}, extraEnv));
   std::erase_if(env, [](const std::string& e) { return NameOf(e) == "PROMPT_COMMAND" || NameOf(e) == "BASH_ENV"; });
   std::vector<char*> envp = Pointers(env);
   std::string bash = "/bin/bash";
