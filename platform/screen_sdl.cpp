@@ -28,6 +28,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xext.h>
 
 namespace platform {
 namespace {
@@ -80,6 +81,10 @@ int OnDisplayLost(Display*) {
   Halt(1);
 }
 
+// SDL asks for extensions a server may lack (RANDR) and does without them; libXext
+// would write a line to standard error for each.
+int OnMissingExtension(Display*, const char*, const char*) { return 0; }
+
 // Before any connection is opened, so that the server going away at any moment of
 // SDL's set-up reads the same. SDL puts its own error handler in front of ours and
 // chains to it.
@@ -87,6 +92,7 @@ void InstallXHandlers() {
   static const bool installed = [] {
     previousErrorHandler = XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnDisplayLost);
+    XSetExtensionErrorHandler(OnMissingExtension);
     return true;
   }();
   (void)installed;
@@ -221,16 +227,20 @@ class SdlScreen final : public Screen {
       case SDL_QUIT:
         pending_.push_back(CloseRequest{});
         break;
-      case SDL_SYSWMEVENT:
+      case SDL_SYSWMEVENT: {
+        const SDL_SysWMmsg* message = event.syswm.msg;
+        if (message == nullptr || message->subsystem != SDL_SYSWM_X11 || xWindow_ == 0) break;
+        const XEvent& x = message->msg.x11.event;
         // Another client destroyed the window: as good as closing it.
-        if (const SDL_SysWMmsg* message = event.syswm.msg;
-            message != nullptr && message->subsystem == SDL_SYSWM_X11 && xWindow_ != 0 &&
-            message->msg.x11.event.type == DestroyNotify && message->msg.x11.event.xdestroywindow.window == xWindow_) {
+        if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow_) {
           ourWindowGone = true;
           destroyed_ = true;
           pending_.push_back(CloseRequest{});
         }
+        // A window of the presenter's inside ours (SDL reports only its own exposes).
+        if (x.type == Expose && x.xexpose.window != xWindow_ && x.xexpose.count == 0) pending_.push_back(Repaint{});
         break;
+      }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_CLOSE: pending_.push_back(CloseRequest{}); break;

@@ -41,7 +41,7 @@ std::string AwaitWindow(const std::string& display, Process& program) {
 
 // The window shows the first demonstration; four keys end the program with status 0,
 // leaving `err` on standard error (when it is open).
-void ExpectAWholeRun(Xvfb& x, Process& program, bool stderrOpen = true, const std::string& err = "") {
+void ExpectAWholeRun(Xvfb& x, Process& program, bool stderrOpen = true) {
   ASSERT_NE(AwaitWindow(x.Display(), program), "") << program.Report();
   const ScreenWait wait = AwaitScreen(x.Display(), ShowsSurface(ReferenceFrames()[0]));
   ASSERT_TRUE(wait.ok) << wait.why << "\n" << program.Report();
@@ -50,7 +50,7 @@ void ExpectAWholeRun(Xvfb& x, Process& program, bool stderrOpen = true, const st
   ASSERT_TRUE(status) << "it did not end\n" << program.Report();
   EXPECT_EQ(*status, ExitedWith(0)) << program.Report();
   if (stderrOpen) {
-    EXPECT_EQ(program.Stderr(), err);
+    EXPECT_EQ(program.Stderr(), "");
   }
 }
 
@@ -132,10 +132,8 @@ TEST_P(ClosedDescriptors, TheProgramRunsAsEver) {
   Xvfb x("640x480x24", {"-extension", "RANDR"});
   const std::vector<int>& closed = GetParam().closed;
   const auto program = Start(x, {}, closed);
-  // SDL asks for RANDR's version without asking first whether it is there, and Xlib
-  // says so; that line is SDL's, on every server without RANDR.
-  ExpectAWholeRun(x, *program, std::find(closed.begin(), closed.end(), 2) == closed.end(),
-                  "Xlib:  extension \"RANDR\" missing on display \"" + x.Display() + "\".\n");
+  // Nothing either about the missing extension, which SDL asks for regardless.
+  ExpectAWholeRun(x, *program, std::find(closed.begin(), closed.end(), 2) == closed.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, ClosedDescriptors,
