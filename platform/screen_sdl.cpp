@@ -23,6 +23,7 @@
 #include "platform/screen.h"
 #include "platform/screen_sdl_events.h"
 #include "platform/screen_sdl_present.h"
+#include "platform/screen_x11_image.h"
 
 // Last: their macros (None, Status, Bool) would clash with names in the headers above.
 #include <SDL2/SDL_syswm.h>
@@ -51,7 +52,7 @@ XErrorHandler previousErrorHandler = nullptr;
 
 int OnXError(Display* display, XErrorEvent* error) {
   const unsigned long window = ourWindow.load();
-  if (window != 0 && error->resourceid == window) return 0;
+  if (window != 0 && (error->resourceid == window || IsX11PresenterWindow(error->resourceid))) return 0;
   if (ourWindowGone.load()) {
     switch (error->error_code) {
       case BadWindow:
@@ -239,6 +240,8 @@ class SdlScreen final : public Screen {
         }
         // A window of the presenter's inside ours (SDL reports only its own exposes).
         if (x.type == Expose && x.xexpose.window != xWindow_ && x.xexpose.count == 0) pending_.push_back(Repaint{});
+        if (x.type == ColormapNotify && x.xcolormap.window == xWindow_ && x.xcolormap.state == ColormapInstalled)
+          presenter_->ToplevelColormapInstalled();
         break;
       }
       case SDL_WINDOWEVENT:

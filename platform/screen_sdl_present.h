@@ -16,6 +16,8 @@ class SdlPresenter {
   // Shows `surface` from the window's top-left corner, black beyond it. False when it
   // could not be shown (SDL_GetError says why).
   virtual bool Present(const Surface& surface) = 0;
+  // A window manager has installed the window's own colormap (X11).
+  virtual void ToplevelColormapInstalled() {}
 };
 
 // The first way of presenting that works for `window`, or null when none does: then

@@ -1,12 +1,13 @@
 // One XImage of the window's size in the server's format, filled through a 256-entry
-// table from palette index to pixel value and put with XPutImage. Every request names
-// the program's window (or its GC), so the process-wide X error handler can tell it.
+// table from palette index to pixel value and put with XPutImage. On a PseudoColor
+// screen the image goes instead to a child window of ours that shows the palette itself.
 #include "platform/screen_x11_image.h"
 
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -51,9 +52,16 @@ unsigned short RampValue(std::uint32_t value, std::uint32_t max) {
   return static_cast<unsigned short>((value * 255 + max / 2) / max * 257);
 }
 
+// A window manager installs a window's colormaps while it has the focus; without one we
+// install `colormap`, as nothing else would.
+void InstallUnlessManaged(Display* display, Screen* screen, Colormap colormap) {
+  const Atom manager =
+      XInternAtom(display, ("WM_S" + std::to_string(XScreenNumberOfScreen(screen))).c_str(), False);
+  if (XGetSelectionOwner(display, manager) == 0) XInstallColormap(display, colormap);
+}
+
 // A DirectColor window shows through its own colormap: SDL gives it a private, writable
-// one, which we fill with an even ramp. A window manager installs it while the window
-// has the focus; without one we install it, as nothing else would.
+// one, which we fill with an even ramp.
 void RampColormap(Display* display, const XWindowAttributes& attributes) {
   const Visual* visual = attributes.visual;
   const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
@@ -76,10 +84,90 @@ void RampColormap(Display* display, const XWindowAttributes& attributes) {
     colors[i] = {pixel, values[0], values[1], values[2], DoRed | DoGreen | DoBlue, 0};
   }
   XStoreColors(display, attributes.colormap, colors.data(), static_cast<int>(entries));
-  const int screen = XScreenNumberOfScreen(attributes.screen);
-  const Atom manager = XInternAtom(display, ("WM_S" + std::to_string(screen)).c_str(), False);
-  if (XGetSelectionOwner(display, manager) == 0) XInstallColormap(display, attributes.colormap);
 }
+
+// A screen whose default visual is PseudoColor can show all 256 palette colours exactly,
+// through a private colormap; SDL's window there has a 3-3-2 visual that cannot.
+Visual* PaletteVisual(Screen* screen) {
+  Visual* visual = DefaultVisualOfScreen(screen);
+  if (visual->c_class != PseudoColor || DefaultDepthOfScreen(screen) < 8 || visual->map_entries < 256) return nullptr;
+  return visual;
+}
+
+// Read by the X error handler, which may run on any thread that talks to the server.
+std::atomic<unsigned long> childWindow{0};
+
+// A child window at the top-left of SDL's, on the PseudoColor visual, whose colormap
+// holds the palette: its pixel values are the palette indices themselves. It takes only
+// exposes, so keys pressed over it go on to SDL's window.
+class PaletteWindow {
+ public:
+  PaletteWindow(Display* display, Window parent) : display_(display), parent_(parent) {}
+  ~PaletteWindow() {
+    if (child_ != 0) {
+      XDestroyWindow(display_, child_);
+      childWindow = 0;
+    }
+    if (colormap_ != 0) XFreeColormap(display_, colormap_);
+  }
+  PaletteWindow(const PaletteWindow&) = delete;
+  PaletteWindow& operator=(const PaletteWindow&) = delete;
+
+  // The server answers a failure here with an error, not a null id.
+  void Open(Screen* screen, Visual* visual, int width, int height) {
+    colormap_ = XCreateColormap(display_, parent_, visual, AllocAll);
+    std::array<XColor, 256> colors;
+    for (int i = 0; i < 256; ++i) {
+      const Rgb c = DefaultPalette()[i];
+      colors[i] = {static_cast<unsigned long>(i), static_cast<unsigned short>(c.r * 257),
+                   static_cast<unsigned short>(c.g * 257), static_cast<unsigned short>(c.b * 257),
+                   DoRed | DoGreen | DoBlue, 0};
+    }
+    XStoreColors(display_, colormap_, colors.data(), static_cast<int>(colors.size()));
+    XSetWindowAttributes attributes{};
+    attributes.colormap = colormap_;
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;  // palette black
+    attributes.event_mask = ExposureMask;
+    child_ = XCreateWindow(display_, parent_, 0, 0, static_cast<unsigned>(std::max(width, 1)),
+                           static_cast<unsigned>(std::max(height, 1)), 0, DefaultDepthOfScreen(screen), InputOutput,
+                           visual, CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
+    childWindow = child_;
+    width_ = width;
+    height_ = height;
+    // Ours first, then the toplevel's: a screen may hold only one colormap at a time.
+    Window listed[2] = {child_, parent_};
+    XSetWMColormapWindows(display_, parent_, listed, 2);
+    XMapWindow(display_, child_);
+    // Told when a window manager installs the toplevel's colormap: see Install.
+    XWindowAttributes parent{};
+    if (XGetWindowAttributes(display_, parent_, &parent) != 0)
+      XSelectInput(display_, parent_, parent.your_event_mask | ColormapChangeMask);
+    InstallUnlessManaged(display_, screen, colormap_);
+  }
+
+  // Some window managers (openbox among them) ignore WM_COLORMAP_WINDOWS and install the
+  // toplevel's own colormap when it gets the focus; ours then follows at once.
+  void Install() { XInstallColormap(display_, colormap_); }
+
+  Window Id() const { return child_; }
+
+  void Resize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    XResizeWindow(display_, child_, static_cast<unsigned>(std::max(width, 1)),
+                  static_cast<unsigned>(std::max(height, 1)));
+    width_ = width;
+    height_ = height;
+  }
+
+ private:
+  Display* display_;
+  Window parent_;
+  Colormap colormap_ = 0;
+  Window child_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
 
 class X11ImagePresenter final : public SdlPresenter {
  public:
@@ -87,6 +175,8 @@ class X11ImagePresenter final : public SdlPresenter {
       : sdlWindow_(sdlWindow), display_(display), window_(window) {}
   ~X11ImagePresenter() override {
     DropImage();
+    if (childGc_ != nullptr) XFreeGC(display_, childGc_);
+    palette_.reset();
     if (gc_ != nullptr) XFreeGC(display_, gc_);
   }
   X11ImagePresenter(const X11ImagePresenter&) = delete;
@@ -101,17 +191,30 @@ class X11ImagePresenter final : public SdlPresenter {
     depth_ = attributes.depth;
     std::array<unsigned long, 256> pixels{};
     // SDL has no palettized displays (it skips a PseudoColor default visual): on an
-    // 8-bit screen it takes a 3-3-2 one, which holds the palette's top bits only.
+    // 8-bit screen it takes a 3-3-2 one, which holds the palette's top bits only, so the
+    // picture goes to a child of ours on the PseudoColor visual there.
     if (visual_->c_class != TrueColor && visual_->c_class != DirectColor)
       return Refuse("visual class %d", visual_->c_class);
-    for (int i = 0; i < 256; ++i) {
-      const Rgb c = DefaultPalette()[i];
-      pixels[i] = ChannelValue(c.r, visual_->red_mask) | ChannelValue(c.g, visual_->green_mask) |
-                  ChannelValue(c.b, visual_->blue_mask);
-    }
     if (visual_->c_class == DirectColor) RampColormap(display_, attributes);
+    // Its foreground stays 0: black on these visuals, and in the palette.
     gc_ = XCreateGC(display_, window_, 0, nullptr);
     if (gc_ == nullptr) return OutOfMemory();
+    if (Visual* indexed = PaletteVisual(attributes.screen)) {
+      palette_ = std::make_unique<PaletteWindow>(display_, window_);
+      palette_->Open(attributes.screen, indexed, attributes.width, attributes.height);
+      childGc_ = XCreateGC(display_, palette_->Id(), 0, nullptr);
+      if (childGc_ == nullptr) return OutOfMemory();
+      visual_ = indexed;
+      depth_ = DefaultDepthOfScreen(attributes.screen);
+      for (int i = 0; i < 256; ++i) pixels[i] = static_cast<unsigned long>(i);
+    } else {
+      for (int i = 0; i < 256; ++i) {
+        const Rgb c = DefaultPalette()[i];
+        pixels[i] = ChannelValue(c.r, visual_->red_mask) | ChannelValue(c.g, visual_->green_mask) |
+                    ChannelValue(c.b, visual_->blue_mask);
+      }
+      if (visual_->c_class == DirectColor) InstallUnlessManaged(display_, attributes.screen, attributes.colormap);
+    }
     if (!MakeImage(attributes.width, attributes.height)) return false;
     bytesPerPixel_ = image_->bits_per_pixel / 8;
     if (image_->bits_per_pixel % 8 != 0 || bytesPerPixel_ < 1 || bytesPerPixel_ > 4)
@@ -122,9 +225,17 @@ class X11ImagePresenter final : public SdlPresenter {
     return true;
   }
 
+  void ToplevelColormapInstalled() override {
+    if (palette_) {
+      palette_->Install();
+      XFlush(display_);
+    }
+  }
+
   bool Present(const Surface& surface) override {
     int width = 0, height = 0;
     SDL_GetWindowSize(sdlWindow_, &width, &height);
+    if (palette_) return PresentIndexed(surface, width, height);
     if (width != image_->width || height != image_->height) {
       if (!MakeImage(width, height)) return false;
       FillBlack();
@@ -144,6 +255,31 @@ class X11ImagePresenter final : public SdlPresenter {
   }
 
  private:
+  // The child holds the whole surface and SDL's window clips it; the rest of SDL's window
+  // is painted black around it.
+  bool PresentIndexed(const Surface& surface, int width, int height) {
+    if (surface.width != image_->width || surface.height != image_->height) {
+      if (!MakeImage(surface.width, surface.height)) return false;
+      palette_->Resize(surface.width, surface.height);
+    }
+    switch (bytesPerPixel_) {
+      case 1: Convert<1>(surface, surface.width, surface.height); break;
+      case 2: Convert<2>(surface, surface.width, surface.height); break;
+      case 3: Convert<3>(surface, surface.width, surface.height); break;
+      default: Convert<4>(surface, surface.width, surface.height); break;
+    }
+    XPutImage(display_, palette_->Id(), childGc_, image_, 0, 0, 0, 0, static_cast<unsigned>(image_->width),
+              static_cast<unsigned>(image_->height));
+    if (width > surface.width)
+      XFillRectangle(display_, window_, gc_, surface.width, 0, static_cast<unsigned>(width - surface.width),
+                     static_cast<unsigned>(height));
+    if (height > surface.height)
+      XFillRectangle(display_, window_, gc_, 0, surface.height, static_cast<unsigned>(std::min(width, surface.width)),
+                     static_cast<unsigned>(height - surface.height));
+    XFlush(display_);
+    return true;
+  }
+
   // The pixel value's bytes in the image's byte order, as they are to be stored.
   void Encode(unsigned long pixel, std::uint8_t* out) const {
     for (int i = 0; i < bytesPerPixel_; ++i) {
@@ -200,6 +336,8 @@ class X11ImagePresenter final : public SdlPresenter {
   Visual* visual_ = nullptr;
   int depth_ = 0;
   GC gc_ = nullptr;
+  std::unique_ptr<PaletteWindow> palette_;  // on a PseudoColor screen only
+  GC childGc_ = nullptr;
   XImage* image_ = nullptr;
   std::unique_ptr<char[]> pixelData_;
   int bytesPerPixel_ = 4;
@@ -222,5 +360,7 @@ std::unique_ptr<SdlPresenter> MakeX11ImagePresenter(SDL_Window* window) {
     return nullptr;
   }
 }
+
+bool IsX11PresenterWindow(unsigned long id) { return id != 0 && childWindow.load() == id; }
 
 }  // namespace platform

@@ -123,6 +123,10 @@ ScreenWait AwaitWindow(const std::string& display, const std::string& window, co
   return Await([&] { return Screenshot(display, window); }, check, timeout);
 }
 
+ScreenWait AwaitSeen(const std::string& display, const ScreenCheck& check, Clock::duration timeout) {
+  return Await([&] { return ScreenshotAsSeen(display); }, check, timeout);
+}
+
 void WritePpm(const std::string& path, const Image& image) {
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << image.width << " " << image.height << "\n255\n";

@@ -45,6 +45,9 @@ ScreenWait AwaitScreen(const std::string& display, const ScreenCheck& check, Clo
 ScreenWait AwaitWindow(const std::string& display, const std::string& window, const ScreenCheck& check,
                        Clock::duration timeout = kPatience);
 
+// The same for the root as ScreenshotAsSeen reads it.
+ScreenWait AwaitSeen(const std::string& display, const ScreenCheck& check, Clock::duration timeout = kPatience);
+
 // Binary PPM, for looking at a failure afterwards.
 void WritePpm(const std::string& path, const Image& image);
 

@@ -168,4 +168,6 @@ Image Screenshot(const std::string& display) { return Dump(display, {"-root"}); 
 
 Image Screenshot(const std::string& display, const std::string& window) { return Dump(display, {"-id", window}); }
 
+Image ScreenshotAsSeen(const std::string& display) { return Dump(display, {"-root", "-icmap"}); }
+
 }  // namespace wintest

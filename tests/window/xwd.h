@@ -39,5 +39,9 @@ Image Screenshot(const std::string& display);
 // One window (an X id), through `xwd -id`: its pixels read through its own colormap,
 // which on an 8-bit screen may not be the root's.
 Image Screenshot(const std::string& display, const std::string& window);
+// The root window as `xwd -root -icmap` reads it: through the installed colormap while
+// the screen shows one visual (what the user sees when windows have colormaps of their
+// own), each window through its own colormap where several visuals show.
+Image ScreenshotAsSeen(const std::string& display);
 
 }  // namespace wintest
