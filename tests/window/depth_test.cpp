@@ -2,12 +2,9 @@
 // shows exactly as drawn in memory, within what the screen's channels can hold.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 
 #include "program.h"
@@ -174,20 +171,8 @@ TEST_F(ProgramDepth8PseudoColor, RepaintsWhatWasCovered) {
 // installed whenever its window has the focus.
 class ProgramDepth8UnderAWindowManager : public ProgramDepth8PseudoColor {
  protected:
-  void PrepareServer() override {
-    home_ = std::filesystem::temp_directory_path() / ("nagyito-wm8-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home_);
-    wm_ = std::make_unique<Process>(ProcessOptions{
-        {"openbox", "--sm-disable"},
-        {x_->EnvDisplay(), "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + home_.string()}});
-    const RunResult ready = RunToEnd({{NAGYITO_XHELPER, "await-wm"}, {x_->EnvDisplay()}}, 2 * kPatience);
-    if (ready.status != ExitedWith(0)) throw std::runtime_error("no window manager: " + ready.err + wm_->Report());
-  }
-  void TearDown() override {
-    wm_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(home_, ignored);
-  }
+  void PrepareServer() override { wm_ = std::make_unique<WindowManager>(*x_); }
+  void TearDown() override { wm_.reset(); }
 
   // Polls until the child's colormap is installed or not.
   void AwaitChildColormap(const std::string& child, bool installed) {
@@ -202,8 +187,7 @@ class ProgramDepth8UnderAWindowManager : public ProgramDepth8PseudoColor {
     FAIL() << "the child's colormap is not " << wanted << ":\n" << info;
   }
 
-  std::filesystem::path home_;
-  std::unique_ptr<Process> wm_;
+  std::unique_ptr<WindowManager> wm_;
 };
 
 TEST_F(ProgramDepth8UnderAWindowManager, ItsColormapIsInstalledWhileItHasTheFocus) {

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -277,16 +276,7 @@ class FaultUnderAWindowManager : public ProgramTest {
  protected:
   std::vector<std::string> XvfbArgs() const override { return {"-bs"}; }  // only the program can repaint
 
-  void PrepareServer() override {
-    home_ = std::filesystem::temp_directory_path() / ("nagyito-wm-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home_);
-    // Its own home: no user's configuration applies.
-    wm_ = std::make_unique<Process>(ProcessOptions{
-        {"openbox", "--sm-disable"},
-        {x_->EnvDisplay(), "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + home_.string()}});
-    const RunResult ready = RunToEnd({{NAGYITO_XHELPER, "await-wm"}, {x_->EnvDisplay()}}, 2 * kPatience);
-    if (ready.status != ExitedWith(0)) throw std::runtime_error("no window manager: " + ready.err + wm_->Report());
-  }
+  void PrepareServer() override { wm_ = std::make_unique<WindowManager>(*x_); }
 
   void SetUp() override {
     ProgramTest::SetUp();
@@ -295,11 +285,7 @@ class FaultUnderAWindowManager : public ProgramTest {
     surface_ = {client.x2 - client.x1 + 1, client.y2 - client.y1 + 1};
   }
 
-  void TearDown() override {
-    wm_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(home_, ignored);
-  }
+  void TearDown() override { wm_.reset(); }
 
   Rect Client() { return ClientArea(*x_, program_->Window()); }
 
@@ -391,8 +377,7 @@ class FaultUnderAWindowManager : public ProgramTest {
     EXPECT_EQ(program_->Proc().Stderr(), "");
   }
 
-  std::filesystem::path home_;
-  std::unique_ptr<Process> wm_;
+  std::unique_ptr<WindowManager> wm_;
   std::pair<int, int> surface_;
 };
 

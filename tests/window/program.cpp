@@ -85,6 +85,23 @@ std::string RunOn(Xvfb& x, std::vector<std::string> argv) {
   return r.out;
 }
 
+WindowManager::WindowManager(Xvfb& x) {
+  static int count = 0;
+  home_ = std::filesystem::temp_directory_path() /
+          ("nagyito-wm-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+  std::filesystem::create_directories(home_);
+  process_ = std::make_unique<Process>(ProcessOptions{
+      {"openbox", "--sm-disable"}, {x.EnvDisplay(), "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + home_.string()}});
+  const RunResult ready = RunToEnd({{NAGYITO_XHELPER, "await-wm"}, {x.EnvDisplay()}}, 2 * kPatience);
+  if (ready.status != ExitedWith(0)) throw std::runtime_error("no window manager: " + ready.err + process_->Report());
+}
+
+WindowManager::~WindowManager() {
+  process_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
+}
+
 Program::Program(Xvfb& x, std::string program) : x_(x) {
   // No WAYLAND_DISPLAY or SDL_VIDEODRIVER: the program is to find the X server.
   process_ = std::make_unique<Process>(

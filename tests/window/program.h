@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,20 @@ class Program {
   Xvfb& x_;
   std::unique_ptr<Process> process_;
   std::string window_;
+};
+
+// A real window manager (openbox) on `x`, with a home of its own so that no user's
+// configuration applies; ready when constructed (throws if it does not come up).
+class WindowManager {
+ public:
+  explicit WindowManager(Xvfb& x);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  std::filesystem::path home_;
+  std::unique_ptr<Process> process_;
 };
 
 // Runs a command on `x`'s display to its end and throws unless it exits 0.
