@@ -1,0 +1,125 @@
+// Fingerprints that do not come from this code: SHA-256 of the river map, of the four
+// frames at two sizes and of the font, as an implementation written apart from this one
+// computed them. A fault that the window tests' in-memory reference shares with the
+// program passes those tests, but not these. A frame that differs is written as a PNG
+// beside the test's output, to be looked at.
+#include <gtest/gtest.h>
+#include <nettle/sha2.h>
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/font8x8.h"
+#include "platform/palette.h"
+#include "platform/random.h"
+#include "render_frames.h"
+#include "tables/folyo_generalas.h"
+
+#ifndef NAGYITO_GOLDEN_DIR
+#error "NAGYITO_GOLDEN_DIR must name where differing frames go"
+#endif
+
+namespace {
+
+std::string Sha256(const std::vector<std::uint8_t>& bytes) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, bytes.size(), bytes.data());
+  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
+  sha256_digest(&context, digest.size(), digest.data());
+  std::string hex;
+  for (const std::uint8_t b : digest) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 0xF];
+  }
+  return hex;
+}
+
+// An 8-bit indexed PNG with the program's palette; false where it could not be written.
+bool WritePng(const std::string& path, const platform::Surface& frame) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool ok = info != nullptr && setjmp(png_jmpbuf(png)) == 0;
+  if (ok) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::array<png_color, 256> colors{};
+    for (int i = 0; i < 256; ++i) {
+      const platform::Rgb c = platform::DefaultPalette()[i];
+      colors[i] = {c.r, c.g, c.b};
+    }
+    png_set_PLTE(png, info, colors.data(), static_cast<int>(colors.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < frame.height; ++y)
+      png_write_row(png, &frame.pixels[static_cast<std::size_t>(y) * frame.width]);
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0 && ok;
+}
+
+TEST(GoldenTest, RiverMap) {
+  static FuggvenyTabla map;
+  platform::RandomSource seedZero;
+  FolyoGeneralas(map, seedZero);
+  std::vector<std::uint8_t> cells;
+  for (std::int32_t row = 1; row <= 100; ++row)
+    for (std::int32_t column = 1; column <= 100; ++column) cells.push_back(map.FV[row][column]);
+  EXPECT_EQ(Sha256(cells), "c67d5a4d1e32c15a34ab7bb36f25e8a16117482dc3f6973205c24fe522ce0a90");
+}
+
+TEST(GoldenTest, Font) {
+  std::vector<std::uint8_t> rows;
+  for (const platform::Glyph& glyph : platform::kFont8x8) rows.insert(rows.end(), glyph.begin(), glyph.end());
+  ASSERT_EQ(rows.size(), 2048u);
+  EXPECT_EQ(Sha256(rows), "e081586f2db5094d270dffb77e89adcd48fc7317b0982c6ce45e1ec7cb3cfed5");
+}
+
+struct FramesCase {
+  int width;
+  int height;
+  std::array<const char*, 4> sha256;
+};
+void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
+class GoldenFrames : public ::testing::TestWithParam<FramesCase> {};
+
+TEST_P(GoldenFrames, EachDemonstrationHasItsFingerprint) {
+  const FramesCase& c = GetParam();
+  const std::vector<platform::Surface> frames = wintest::RenderFrames(c.width, c.height);
+  ASSERT_EQ(frames.size(), 4u);
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    SCOPED_TRACE("demonstration " + std::to_string(k + 1));
+    const std::string got = Sha256(frames[k].pixels);
+    if (got == c.sha256[k]) continue;
+    const std::string path = std::string(NAGYITO_GOLDEN_DIR) + "/golden-" + std::to_string(c.width) + "x" +
+                             std::to_string(c.height) + "-" + std::to_string(k + 1) + ".png";
+    ADD_FAILURE() << "SHA-256 " << got << ", not " << c.sha256[k] << "; the frame is "
+                  << (WritePng(path, frames[k]) ? path : "not written");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Golden, GoldenFrames,
+    ::testing::Values(FramesCase{640,
+                                 480,
+                                 {"48530dceed6401b21a0feda1c3cfd9045116403c0746a1159fc8ae759fedc8bd",
+                                  "ddddd060201428e4679bc62cd2d8d6b25c935dac72c410dcadd3339dbec57b5a",
+                                  "6812d93768050730ad5cf6fa7ca60bc98b92a057e06253b770cd2342703b9686",
+                                  "0db90be5b6702d0c1e5c460442d7488005591f1de9d7f9d917759c8c78b37ec1"}},
+                      FramesCase{640,
+                                 400,
+                                 {"efd0ed00715f085bcad8c69be14bd0003b9c461d5363e6555c9d106d8376cb80",
+                                  "10d0da025e28b6f46c817215a6787c93daac366169d68dab9fa830e65878e18d",
+                                  "0ebb875f26f67ca73e07b79fe671d05147ce5bfb41c500e258f20d7aaa877eaf",
+                                  "e9fbe79be03c290e6737876f4f8e26ba541da23b491e9423e646cdd08d8d931c"}}),
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+}  // namespace
