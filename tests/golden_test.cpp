@@ -12,10 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "app/globalisok.h"
+#include "app/inic.h"
+#include "headless_graph.h"
+#include "panels/elkiemeles.h"
 #include "platform/font8x8.h"
 #include "platform/palette.h"
 #include "platform/random.h"
 #include "render_frames.h"
+#include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"
 
 #ifndef NAGYITO_GOLDEN_DIR
@@ -121,5 +126,47 @@ INSTANTIATE_TEST_SUITE_P(
                                   "0ebb875f26f67ca73e07b79fe671d05147ce5bfb41c500e258f20d7aaa877eaf",
                                   "e9fbe79be03c290e6737876f4f8e26ba541da23b491e9423e646cdd08d8d931c"}}),
     [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+// What the windows hold, against tables and panels made on their own: demonstration k's
+// "Eredeti" shows the k-th table cell for cell, and windows 6 and 7 are the north and
+// north-east edge images of it, each drawn alone. Neither the order of the
+// demonstrations nor the directions can change unnoticed.
+TEST(GoldenWindowsTest, EachDemonstrationShowsItsTableAndItsEdges) {
+  const std::vector<platform::Surface> frames = wintest::RenderFrames(640, 480);
+  ASSERT_EQ(frames.size(), 4u);
+  static Tomb<FuggvenyTabla, 0, 3> tables;
+  platform::RandomSource seedZero;
+  FolyoGeneralas(tables[0], seedZero);
+  Feltolt(ForgEllipszFv, 0.1, 0.1, tables[1]);
+  Feltolt(Sin_SinFv, 0.1, 0.1, tables[2]);
+  Feltolt(X_YFv, 0.1, 0.1, tables[3]);
+
+  HeadlessGraph graph(640, 480);
+  Inic();  // for the windows' places alone
+  const platform::Surface& drawn = platform::GraphSurface();
+  for (std::int32_t k = 0; k <= 3; ++k) {
+    SCOPED_TRACE("demonstration " + std::to_string(k + 1));
+    const FuggvenyTabla& T = tables[k];
+    const platform::Surface& frame = frames[static_cast<std::size_t>(k)];
+    // A window's image area starts 2 right of its corner and 9 below it; cell [r, c]
+    // is its pixel (c, r).
+    const int left = A[1].BF.X + 2, top = A[1].BF.Y + 9;
+    int differing = 0;
+    for (std::int32_t r = 1; r <= T.M; ++r)
+      for (std::int32_t c = 1; c <= T.N; ++c) differing += frame.At(left + c, top + r) != T.FV[r][c];
+    EXPECT_EQ(differing, 0) << "cells of table " << k << " not in \"Eredeti\"";
+
+    const std::pair<std::int32_t, Irany> edges[] = {{6, Eszak}, {7, EszakKelet}};
+    for (const auto& [window, direction] : edges) {
+      platform::ClearDevice();
+      Elkiemeles(A[window], T, direction);
+      const int x0 = A[window].BF.X + 2, y0 = A[window].BF.Y + 9;
+      differing = 0;
+      for (int y = 2; y <= T.M - 1; ++y)
+        for (int x = 2; x <= T.N - 1; ++x) differing += frame.At(x0 + x, y0 + y) != drawn.At(x0 + x, y0 + y);
+      EXPECT_EQ(differing, 0) << "window " << window << " is not the edge image in direction " << direction;
+    }
+  }
+}
 
 }  // namespace
