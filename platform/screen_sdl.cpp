@@ -24,6 +24,7 @@
 #include "platform/screen_sdl_events.h"
 #include "platform/screen_sdl_present.h"
 #include "platform/screen_x11_image.h"
+#include "platform/utf8.h"
 
 // Last: their macros (None, Status, Bool) would clash with names in the headers above.
 #include <SDL2/SDL_syswm.h>
@@ -223,7 +224,7 @@ class SdlScreen final : public Screen {
     switch (event.type) {
       case SDL_KEYDOWN: TranslateKey(KeyDownFromSdl(event.key.keysym.sym, event.key.keysym.mod)); break;
       case SDL_TEXTINPUT:
-        for (char32_t c : CharactersFromUtf8(event.text.text)) pending_.push_back(TextInput{c});
+        for (char32_t c : DecodeUtf8(event.text.text)) pending_.push_back(TextInput{c});
         break;
       case SDL_QUIT:
         pending_.push_back(CloseRequest{});
@@ -266,7 +267,7 @@ class SdlScreen final : public Screen {
   void TranslateKey(const KeyDown& down) {
     SDL_Event next;
     if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
-      const std::vector<char32_t> text = CharactersFromUtf8(next.text.text);
+      const std::vector<char32_t> text = DecodeUtf8(next.text.text);
       switch (PairKeyWithText(down, text)) {
         case KeyWithText::Both: break;
         case KeyWithText::KeyOnly:
@@ -359,7 +360,7 @@ void SetLatin1Name(SDL_Window* window, const std::string& utf8Title) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   std::string latin1;
-  for (char32_t c : CharactersFromUtf8(utf8Title)) {
+  for (char32_t c : DecodeUtf8(utf8Title)) {
     if (c > 0xFF) return;
     latin1 += static_cast<char>(c);
   }

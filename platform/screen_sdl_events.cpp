@@ -88,38 +88,4 @@ KeyWithText PairKeyWithText(const KeyDown& down, const std::vector<char32_t>& te
   return typed == down.character ? KeyWithText::KeyOnly : KeyWithText::TextOnly;
 }
 
-std::vector<char32_t> CharactersFromUtf8(std::string_view utf8) {
-  constexpr char32_t kReplacement = 0xFFFD;
-  std::vector<char32_t> out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int extra = lead < 0x80           ? 0
-                      : (lead >> 5) == 0x06 ? 1
-                      : (lead >> 4) == 0x0E ? 2
-                      : (lead >> 3) == 0x1E ? 3
-                                            : -1;
-    if (extra < 0 || i + extra >= utf8.size()) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) { ok = false; break; }
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += extra + 1;
-  }
-  return out;
-}
-
 }  // namespace platform

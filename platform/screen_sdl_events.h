@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL_keycode.h>
 
-#include <string_view>
 #include <vector>
 
 #include "platform/keys.h"
@@ -19,8 +18,5 @@ KeyDown KeyDownFromSdl(SDL_Keycode sym, Uint16 mod);
 // only repeats its character (Alt+X, Ctrl+-).
 enum class KeyWithText { Both, KeyOnly, TextOnly };
 KeyWithText PairKeyWithText(const KeyDown& down, const std::vector<char32_t>& text);
-
-// The characters of an SDL text event; a malformed byte reads as U+FFFD.
-std::vector<char32_t> CharactersFromUtf8(std::string_view utf8);
 
 }  // namespace platform

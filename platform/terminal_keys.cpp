@@ -44,30 +44,6 @@ constexpr std::uint8_t kShiftedFinal = '$';
 constexpr int kMaxParameter = 9999;
 constexpr int kDecimalBase = 10;
 
-// UTF-8 leading bytes and the range their second byte must fall in; the narrower
-// ranges shut out overlong forms, surrogates and values past U+10FFFF.
-struct Utf8Lead {
-  std::uint8_t first;
-  std::uint8_t last;
-  int continuations;
-  std::uint8_t payloadMask;
-  std::uint8_t secondLow;
-  std::uint8_t secondHigh;
-};
-constexpr std::uint8_t kContinuationLow = 0x80;
-constexpr std::uint8_t kContinuationHigh = 0xBF;
-constexpr std::uint8_t kContinuationPayload = 0x3F;
-constexpr int kContinuationBits = 6;
-constexpr std::array<Utf8Lead, 8> kUtf8Leads{{
-    {0xC2, 0xDF, 1, 0x1F, kContinuationLow, kContinuationHigh},
-    {0xE0, 0xE0, 2, 0x0F, 0xA0, kContinuationHigh},
-    {0xE1, 0xEC, 2, 0x0F, kContinuationLow, kContinuationHigh},
-    {0xED, 0xED, 2, 0x0F, kContinuationLow, 0x9F},
-    {0xEE, 0xEF, 2, 0x0F, kContinuationLow, kContinuationHigh},
-    {0xF0, 0xF0, 3, 0x07, 0x90, kContinuationHigh},
-    {0xF1, 0xF3, 3, 0x07, kContinuationLow, kContinuationHigh},
-    {0xF4, 0xF4, 3, 0x07, kContinuationLow, 0x8F},
-}};
 
 constexpr KeyCodes Replacement() { return KeyCodes::One(kReplacement); }
 
@@ -170,7 +146,7 @@ TerminalKeyDecoder::TerminalKeyDecoder(bool utf8) : charset_(FromUtf8Flag(utf8))
 TerminalKeyDecoder::TerminalKeyDecoder(const KeyCharset& charset) : charset_(charset) {}
 
 bool TerminalKeyDecoder::Pending() const {
-  return state_ != State::Ground || continuationsLeft_ > 0;
+  return state_ != State::Ground || utf8_.Pending();
 }
 
 void TerminalKeyDecoder::Feed(std::uint8_t byte, std::vector<KeyCodes>& out) {
@@ -205,24 +181,22 @@ void TerminalKeyDecoder::Feed(std::uint8_t byte, std::vector<KeyCodes>& out) {
 }
 
 void TerminalKeyDecoder::Flush(std::vector<KeyCodes>& out) {
-  if (continuationsLeft_ > 0) {
-    continuationsLeft_ = 0;
+  if (utf8_.Pending()) {
+    utf8_.Reset();
     out.push_back(Replacement());
   }
   if (state_ != State::Ground) GiveBack(out);
 }
 
 void TerminalKeyDecoder::Ground(std::uint8_t byte, std::vector<KeyCodes>& out) {
-  if (continuationsLeft_ > 0) {
-    if (byte >= nextLow_ && byte <= nextHigh_) {
-      character_ = (character_ << kContinuationBits) | (byte & kContinuationPayload);
-      nextLow_ = kContinuationLow;
-      nextHigh_ = kContinuationHigh;
-      if (--continuationsLeft_ == 0) out.push_back(CodesForText(character_));
+  if (utf8_.Pending()) {
+    const Utf8Decoder::Step step = utf8_.Feed(byte);
+    if (step == Utf8Decoder::Step::More) return;
+    if (step == Utf8Decoder::Step::Character) {
+      out.push_back(CodesForText(utf8_.Character()));
       return;
     }
     // The character broke off: one '?' for it, and this byte starts afresh.
-    continuationsLeft_ = 0;
     out.push_back(Replacement());
   }
   if (byte == kEscape) {
@@ -245,17 +219,8 @@ void TerminalKeyDecoder::Ground(std::uint8_t byte, std::vector<KeyCodes>& out) {
 }
 
 void TerminalKeyDecoder::StartCharacter(std::uint8_t byte, std::vector<KeyCodes>& out) {
-  const auto lead = std::find_if(kUtf8Leads.begin(), kUtf8Leads.end(), [byte](const Utf8Lead& l) {
-    return byte >= l.first && byte <= l.last;
-  });
-  if (lead == kUtf8Leads.end()) {
-    out.push_back(Replacement());  // a stray continuation or a byte UTF-8 never uses
-    return;
-  }
-  character_ = byte & lead->payloadMask;
-  continuationsLeft_ = lead->continuations;
-  nextLow_ = lead->secondLow;
-  nextHigh_ = lead->secondHigh;
+  // A leading byte starts a character; anything else above ASCII is none.
+  if (utf8_.Feed(byte) != Utf8Decoder::Step::More) out.push_back(Replacement());
 }
 
 void TerminalKeyDecoder::SequenceByte(std::uint8_t byte, std::vector<KeyCodes>& out) {

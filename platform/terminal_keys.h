@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -66,11 +67,7 @@ class TerminalKeyDecoder {
   bool inFirstParameter_ = true;
   bool notAKey_ = false;  // a private marker or intermediate: a report, not a key
 
-  // The UTF-8 character so far.
-  char32_t character_ = 0;
-  int continuationsLeft_ = 0;
-  std::uint8_t nextLow_ = 0;
-  std::uint8_t nextHigh_ = 0;
+  Utf8Decoder utf8_;  // the character so far
 };
 
 }  // namespace platform

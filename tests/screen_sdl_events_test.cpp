@@ -167,10 +167,3 @@ TEST(SdlEventsTest, TheTextBehindAKeyCountsOnlyWhenTheKeyDoesNot) {
   for (const Case& c : cases)
     EXPECT_EQ(PairKeyWithText(KeyDownFromSdl(c.sym, c.mod), c.text), c.counts) << c.name;
 }
-
-TEST(SdlEventsTest, SdlTextSplitsIntoCharacters) {
-  EXPECT_EQ(CharactersFromUtf8("a\xC3\xA1\xE2\x82\xAC\xF0\x9F\x98\x80"),
-            (std::vector<char32_t>{U'a', U'á', U'€', U'😀'}));
-  EXPECT_EQ(CharactersFromUtf8("\xC3"), (std::vector<char32_t>{0xFFFD}));
-  EXPECT_EQ(CharactersFromUtf8("\xC3x\xFF"), (std::vector<char32_t>{0xFFFD, U'x', 0xFFFD}));
-}
