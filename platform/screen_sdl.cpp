@@ -32,6 +32,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xext.h>
 
+#include "platform/x11_window_manager.h"
+
 namespace platform {
 namespace {
 
@@ -198,26 +200,10 @@ class SdlScreen final : public Screen {
     }
     // Without a window manager no one gives the window the input focus, and keys
     // typed at it would go nowhere.
-    if (shown && !WindowManagerRuns()) {
+    if (shown && !WindowManagerRuns(xDisplay_, DefaultScreen(xDisplay_))) {
       XSetInputFocus(xDisplay_, xWindow_, RevertToNone, CurrentTime);
       XFlush(xDisplay_);
     }
-  }
-
-  bool WindowManagerRuns() const {
-    const int screen = DefaultScreen(xDisplay_);
-    const std::string selection = "WM_S" + std::to_string(screen);
-    if (XGetSelectionOwner(xDisplay_, XInternAtom(xDisplay_, selection.c_str(), False)) != 0) return true;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom check = XInternAtom(xDisplay_, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool found = XGetWindowProperty(xDisplay_, RootWindow(xDisplay_, screen), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-                       data != nullptr && items == 1;
-    if (data != nullptr) XFree(data);
-    return found;
   }
 
   void Translate(const SDL_Event& event) {

@@ -21,6 +21,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/x11_window_manager.h"
+
 namespace platform {
 namespace {
 
@@ -55,9 +57,7 @@ unsigned short RampValue(std::uint32_t value, std::uint32_t max) {
 // A window manager installs a window's colormaps while it has the focus; without one we
 // install `colormap`, as nothing else would.
 void InstallUnlessManaged(Display* display, Screen* screen, Colormap colormap) {
-  const Atom manager =
-      XInternAtom(display, ("WM_S" + std::to_string(XScreenNumberOfScreen(screen))).c_str(), False);
-  if (XGetSelectionOwner(display, manager) == 0) XInstallColormap(display, colormap);
+  if (!WindowManagerRuns(display, XScreenNumberOfScreen(screen))) XInstallColormap(display, colormap);
 }
 
 // A DirectColor window shows through its own colormap: SDL gives it a private, writable
