@@ -6,7 +6,7 @@
 #include "panels/kicsinyites.h"
 #include "panels/kirajzol.h"
 #include "panels/nagyitas.h"
-#include "platform/crt.h"
+#include "platform/keyboard.h"
 #include "platform/graph.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"

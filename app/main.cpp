@@ -3,6 +3,7 @@
 
 #include "app/futtatas.h"
 #include "app/inic.h"
+#include "platform/backends/desktop_screen.h"
 #include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/graph.h"
@@ -14,7 +15,7 @@ int main() {
   platform::EndOnUncaughtExceptions();
   try {
     const platform::TerminalSession terminal;  // keys typed in the terminal count too
-    platform::SetWindowTitle(Cim);
+    platform::SetScreenOpener([] { return platform::OpenDesktopScreen(Cim); });
     Futtatas();
   } catch (const std::bad_alloc&) {
     // Unwound by now: the terminal is back, and a screen that was being opened is closed.

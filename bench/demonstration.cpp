@@ -11,7 +11,7 @@
 #include "panels/nagyitas.h"
 #include "platform/graph.h"
 #include "platform/random.h"
-#include "platform/screen_headless.h"
+#include "platform/backends/screen_headless.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/private_display.h"
+#include "platform/backends/desktop_screen.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/surface.h"

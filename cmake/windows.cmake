@@ -65,7 +65,7 @@ add_executable(nagyito_windows_window_tests
   ${_harness}/xvfb.cpp
   ${_harness}/xwd.cpp)
 target_include_directories(nagyito_windows_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(nagyito_windows_window_tests PRIVATE nagyito_logic GTest::gtest_main)
+target_link_libraries(nagyito_windows_window_tests PRIVATE nagyito_logic nagyito_headless GTest::gtest_main)
 target_compile_definitions(nagyito_windows_window_tests PRIVATE
   NAGYITO_PROGRAM="${CMAKE_BINARY_DIR}/nagyito-exe"
   NAGYITO_WINE="${CMAKE_BINARY_DIR}/wine-run"

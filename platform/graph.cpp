@@ -7,32 +7,23 @@
 #include <mutex>
 #include <string>
 
-#include "platform/font8x8.h"
+#include "platform/drawing_state.h"
 #include "platform/halt.h"
 
 namespace platform {
+
+Surface detail::surface;
+detail::DrawingState detail::state;
+
 namespace {
 
-struct Rect {
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive; x2 < x1 is empty
-};
+using detail::Rect;
+using detail::state;
+using detail::Stored;
+using detail::surface;
 
-struct DrawingState {
-  Rect viewport;
-  bool clip = true;
-  Rect clipRect;  // where pixels land: the viewport or the whole surface, within the surface
-  Rect textRect;  // text is cut at the viewport even with clipping off
-  std::uint8_t color = 15;
-  std::uint8_t bkColor = 0;
-  int horizJustify = LeftText;
-  int vertJustify = TopText;
-};
-
-Surface surface;
-DrawingState state;
 std::int16_t lastResult = grOk;
 bool surfaceChanged = false;
-std::string windowTitle;
 std::string driverPath;  // recorded, as InitGraph's callers expect; nothing reads it
 ScreenOpener opener;
 StoreObserver observer;
@@ -76,7 +67,7 @@ void ApplyViewPort(const Rect& viewport, bool clip) {
 }
 
 void ResetDrawingState() {
-  state = DrawingState{};
+  state = detail::DrawingState{};
   ApplyViewPort(SurfaceRect(), ClipOn);
 }
 
@@ -89,8 +80,7 @@ void HorizontalRun(int y, int xa, int xb) {
   xb = std::min(xb, c.x2);
   if (xa > xb) return;
   std::fill_n(&surface.At(xa, y), xb - xa + 1, state.color);
-  if (observer) observer(&surface.At(xa, y) - surface.pixels.data(), xb - xa + 1, 1, state.color);
-  MarkChanged();
+  Stored(&surface.At(xa, y) - surface.pixels.data(), xb - xa + 1, 1, state.color);
 }
 
 void VerticalRun(int x, int ya, int yb) {
@@ -105,19 +95,12 @@ void VerticalRun(int x, int ya, int yb) {
   const std::ptrdiff_t stride = surface.width;
   const std::uint8_t color = state.color;
   for (int y = ya; y <= yb; ++y, at += stride) *at = color;
-  if (observer) observer(&surface.At(x, ya) - surface.pixels.data(), yb - ya + 1, surface.width, color);
-  MarkChanged();
+  Stored(&surface.At(x, ya) - surface.pixels.data(), yb - ya + 1, surface.width, color);
 }
 
 void FillSurface() {
   std::fill(surface.pixels.begin(), surface.pixels.end(), state.bkColor);
-  if (observer) observer(0, surface.pixels.size(), 1, state.bkColor);
-  MarkChanged();
-}
-
-std::unique_ptr<Screen> OpenScreen() {
-  if (opener) return opener();
-  return OpenDesktopScreen(windowTitle.c_str());
+  Stored(0, surface.pixels.size(), 1, state.bkColor);
 }
 
 }  // namespace
@@ -129,7 +112,7 @@ void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_v
     return;
   }
   if (!screen) {
-    std::unique_ptr<Screen> opened = OpenScreen();
+    std::unique_ptr<Screen> opened = opener ? opener() : nullptr;
     if (!opened) {
       lastResult = grNotDetected;
       return;
@@ -139,7 +122,8 @@ void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_v
       std::lock_guard lock(screenMutex);
       screen = std::move(opened);
     }
-    AddRelease(&CloseGraph);  // a range error or a closed window must still close it
+    // A range error or a closed window must still close it.
+    AddRelease(&CloseGraph, Needs::Display);
   }
   graphMode = 0;
   ResetDrawingState();
@@ -191,8 +175,7 @@ void detail::PutPixelSlow(Int16 x, Int16 y, Word color) {
   if (ax < c.x1 || ax > c.x2 || ay < c.y1 || ay > c.y2) return;
   std::uint8_t& pixel = surface.At(ax, ay);
   pixel = PixelColor(color.raw());
-  if (observer) observer(&pixel - surface.pixels.data(), 1, 1, pixel);
-  MarkChanged();
+  Stored(&pixel - surface.pixels.data(), 1, 1, pixel);
 }
 
 std::optional<PixelBlock> DirectPixels(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -216,60 +199,6 @@ void Rectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {
   VerticalRun(ox + x2, oy + y1, oy + y2);
 }
 
-Int16 TextHeight(std::string_view) { return kGlyphSize; }
-Int16 TextWidth(std::string_view text) {
-  return static_cast<std::int64_t>(text.size()) * kGlyphSize;
-}
-
-void SetTextJustify(Word horiz, Word vert) {
-  if (horiz > RightText || vert > TopText) {
-    lastResult = grError;
-    return;
-  }
-  state.horizJustify = horiz;
-  state.vertJustify = vert;
-}
-
-void OutTextXY(Int16 x, Int16 y, std::string_view text) {
-  const int width = TextWidth(text);
-  int left = state.viewport.x1 + x;
-  int top = state.viewport.y1 + y;
-  if (state.horizJustify == CenterText) left -= width / 2;
-  if (state.horizJustify == RightText) left -= width;
-  if (state.vertJustify == CenterText) top -= kGlyphSize / 2;
-  if (state.vertJustify == BottomText) top -= kGlyphSize;
-
-  const Rect cut = state.textRect;
-  const std::uint8_t color = state.color;
-  std::uint8_t* const pixels = surface.pixels.data();
-  const std::ptrdiff_t stride = surface.width;
-  bool stored = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Glyph& glyph = kFont8x8[static_cast<unsigned char>(text[i])];
-    const int gx = left + static_cast<int>(i) * kGlyphSize;
-    if (gx > cut.x2) break;
-    if (gx + kGlyphSize <= cut.x1) continue;
-    // The glyph's columns inside the cut, as a mask over a row's bits (column 0 is 0x80).
-    const int firstCol = std::max(0, cut.x1 - gx);
-    const int lastCol = std::min(kGlyphSize - 1, cut.x2 - gx);
-    const unsigned inside = (0xFFu >> firstCol) & (0xFFu << (kGlyphSize - 1 - lastCol));
-    for (int row = 0; row < kGlyphSize; ++row) {
-      const int py = top + row;
-      if (py < cut.y1 || py > cut.y2) continue;
-      for (unsigned bits = glyph[row] & inside; bits != 0;) {
-        const int col = std::countl_zero(static_cast<std::uint8_t>(bits));
-        bits &= ~(0x80u >> col);
-        const std::ptrdiff_t at = py * stride + gx + col;
-        pixels[at] = color;
-        if (observer) observer(static_cast<std::size_t>(at), 1, 1, color);
-        stored = true;
-      }
-    }
-  }
-  if (stored) MarkChanged();
-}
-
-void SetWindowTitle(std::string_view title) { windowTitle = title; }
 void SetScreenOpener(ScreenOpener newOpener) { opener = std::move(newOpener); }
 
 const Surface& GraphSurface() { return surface; }
@@ -280,6 +209,13 @@ void PresentSurface(bool force) {
   screen->Present(surface);
   surfaceChanged = false;
   UpdatePixelPath();
+}
+
+void detail::SetGraphResult(std::int16_t result) { lastResult = result; }
+
+void detail::Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
+  if (observer) observer(offset, count, step, color);
+  MarkChanged();
 }
 
 void ObserveStores(StoreObserver newObserver) {

@@ -69,9 +69,8 @@ void OutTextXY(Int16 x, Int16 y, std::string_view text);
 
 // --- Beyond the drawing calls: how the surface meets a screen. ---
 
-// The window's title, code page 437 bytes; set before the first InitGraph.
-void SetWindowTitle(std::string_view title);
-// Replaces how InitGraph opens its screen (tests use a headless one).
+// How InitGraph opens its screen: the program's entry point hands it the desktop
+// window, tests a headless screen. With none set there is no graphics screen.
 using ScreenOpener = std::function<std::unique_ptr<Screen>()>;
 void SetScreenOpener(ScreenOpener opener);
 

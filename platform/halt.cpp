@@ -13,42 +13,57 @@ namespace platform {
 namespace {
 
 constexpr int kMaxReleases = 8;
-std::array<Release, kMaxReleases> releases{};
+struct Entry {
+  Release release;
+  Needs needs;
+};
+std::array<Entry, kMaxReleases> releases{};
 int releaseCount = 0;
 std::recursive_mutex registryMutex;
 
+void RunReleases(bool withDisplay) {
+  std::lock_guard lock(registryMutex);
+  while (releaseCount > 0) {
+    const Entry entry = releases[--releaseCount];
+    if (withDisplay || entry.needs != Needs::Display) entry.release();
+  }
+}
+
+[[noreturn]] void End(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
 }  // namespace
 
-void AddRelease(Release release) {
+void AddRelease(Release release, Needs needs) {
   std::lock_guard lock(registryMutex);
   for (int i = 0; i < releaseCount; ++i)
-    if (releases[i] == release) return;
+    if (releases[i].release == release) return;
   if (releaseCount == kMaxReleases) std::abort();  // a programming error, not a user's
-  releases[releaseCount++] = release;
+  releases[releaseCount++] = {release, needs};
 }
 
 void RemoveRelease(Release release) {
   std::lock_guard lock(registryMutex);
   for (int i = 0; i < releaseCount; ++i) {
-    if (releases[i] != release) continue;
+    if (releases[i].release != release) continue;
     for (int j = i + 1; j < releaseCount; ++j) releases[j - 1] = releases[j];
     --releaseCount;
     return;
   }
 }
 
-void ReleaseAll() {
-  std::lock_guard lock(registryMutex);
-  while (releaseCount > 0) {
-    Release release = releases[--releaseCount];
-    release();
-  }
-}
+void ReleaseAll() { RunReleases(true); }
 
 void Halt(int status) {
-  ReleaseAll();
-  std::fflush(nullptr);
-  std::_Exit(status);
+  RunReleases(true);
+  End(status);
+}
+
+void HaltDisplayLost(int status) {
+  RunReleases(false);
+  End(status);
 }
 
 void HaltOutOfMemory() {

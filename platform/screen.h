@@ -37,8 +37,4 @@ class Screen {
   virtual void PostWake() = 0;
 };
 
-// Opens the desktop window, maximized, titled `title` (code page 437 bytes), or
-// returns null when no graphics screen can be had.
-std::unique_ptr<Screen> OpenDesktopScreen(const char* title);
-
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "headless_graph.h"
-#include "platform/crt.h"
+#include "platform/keyboard.h"
 
 using namespace platform;
 using Rows = std::vector<std::string>;

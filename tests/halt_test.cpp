@@ -1,5 +1,5 @@
-// The ways out when memory runs out: on the drawing thread, and on any other thread,
-// where only the terminate handler can still act.
+// The ways out when memory runs out (on the drawing thread, and on any other thread,
+// where only the terminate handler can still act) and when the display is lost.
 #include "platform/halt.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +43,36 @@ TEST(HaltDeathTest, AnExceptionLeavingAThreadEndsThroughTheReleases) {
           std::thread(c.thrower).join();
         },
         testing::ExitedWithCode(c.status), c.line);
+  }
+}
+
+// Each release adds its own base-4 digit: the status tells which ran, in what order.
+int releaseTrail = 0;
+void ReleaseOne() { releaseTrail = releaseTrail * 4 + 1; }
+void ReleaseTwo() { releaseTrail = releaseTrail * 4 + 2; }
+void ReleaseThree() { releaseTrail = releaseTrail * 4 + 3; }
+
+TEST(HaltDeathTest, ALostDisplaySkipsOnlyTheReleasesThatNeedIt) {
+  struct Case {
+    const char* name;
+    void (*halt)(int);
+    int trail;  // newest first
+  };
+  const Case cases[] = {
+      {"Halt", Halt, (3 * 4 + 2) * 4 + 1},
+      {"HaltDisplayLost", HaltDisplayLost, 3 * 4 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          AddRelease([] { std::_Exit(releaseTrail); });  // the oldest: runs last
+          AddRelease(ReleaseOne);
+          AddRelease(ReleaseTwo, Needs::Display);
+          AddRelease(ReleaseThree);
+          c.halt(7);
+        },
+        testing::ExitedWithCode(c.trail), "");
   }
 }
 

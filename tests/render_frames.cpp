@@ -11,7 +11,7 @@
 
 #include "app/futtatas.h"
 #include "platform/graph.h"
-#include "platform/screen_headless.h"
+#include "platform/backends/screen_headless.h"
 
 namespace wintest {
 

@@ -1,5 +1,5 @@
 // SDL's keyboard events as the keyboard layer's key events.
-#include "platform/screen_sdl_events.h"
+#include "platform/backends/screen_sdl_events.h"
 
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/crt.h"
+#include "platform/keyboard.h"
 #include "platform/halt.h"
 
 namespace platform {

@@ -27,7 +27,7 @@
 #include "bench/store_trace.h"
 #include "platform/graph.h"
 #include "platform/palette.h"
-#include "platform/screen_headless.h"
+#include "platform/backends/screen_headless.h"
 
 // Last: its macros (None, Status, Bool) would clash with names in the headers above.
 #include <X11/Xlib.h>

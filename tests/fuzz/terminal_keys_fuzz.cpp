@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/terminal_keys.h"
+#include "platform/backends/terminal_posix_keys.h"
 
 namespace {
 

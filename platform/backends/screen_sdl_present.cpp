@@ -1,7 +1,7 @@
 // The surface reaches the window as one 8-bit blit into SDL's window surface, with
 // framebuffer acceleration off so that no GPU stack is brought up for it. Visuals that
 // have no window surface get our own conversion under X11, or a renderer elsewhere.
-#include "platform/screen_sdl_present.h"
+#include "platform/backends/screen_sdl_present.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/palette.h"
-#include "platform/screen_x11_image.h"
+#include "platform/backends/screen_x11_image.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/screen_sdl_present.h"
+#include "platform/backends/screen_sdl_present.h"
 
 namespace platform {
 

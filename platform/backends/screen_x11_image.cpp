@@ -1,7 +1,7 @@
 // One XImage of the window's size in the server's format, filled through a 256-entry
 // table from palette index to pixel value and put with XPutImage. On a PseudoColor
 // screen the image goes instead to a child window of ours that shows the palette itself.
-#include "platform/screen_x11_image.h"
+#include "platform/backends/screen_x11_image.h"
 
 #include <SDL2/SDL_syswm.h>
 
@@ -21,7 +21,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "platform/x11_window_manager.h"
+#include "platform/backends/x11_window_manager.h"
 
 namespace platform {
 namespace {

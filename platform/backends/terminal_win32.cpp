@@ -10,10 +10,10 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/crt.h"
+#include "platform/keyboard.h"
 #include "platform/halt.h"
 #include "platform/terminal.h"
-#include "platform/terminal_win32_keys.h"
+#include "platform/backends/terminal_win32_keys.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/screen_sdl_events.h"
+#include "platform/backends/screen_sdl_events.h"
 
 namespace platform {
 namespace {

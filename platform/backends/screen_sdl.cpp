@@ -17,13 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backends/desktop_screen.h"
+#include "platform/backends/screen_sdl_events.h"
+#include "platform/backends/screen_sdl_present.h"
+#include "platform/backends/screen_x11_image.h"
 #include "platform/cp437.h"
-#include "platform/graph.h"
 #include "platform/halt.h"
-#include "platform/screen.h"
-#include "platform/screen_sdl_events.h"
-#include "platform/screen_sdl_present.h"
-#include "platform/screen_x11_image.h"
 #include "platform/utf8.h"
 
 // Last: their macros (None, Status, Bool) would clash with names in the headers above.
@@ -32,7 +31,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xext.h>
 
-#include "platform/x11_window_manager.h"
+#include "platform/backends/x11_window_manager.h"
 
 namespace platform {
 namespace {
@@ -70,9 +69,9 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 // The X server went away: one line and status 1, as with no screen at all. Xlib's own
 // handler prints its own lines and calls exit(), whose destructors would call into the
-// dead connection again; Halt puts the terminal back. The window is not closed: it
-// went with the server, and its lock may be held by this very thread (waking the
-// event wait from the terminal reader writes to the server too). A second thread to
+// dead connection again; the releases put the terminal back. The window is not
+// closed: it went with the server, and its lock may be held by this very thread
+// (waking the event wait from the terminal reader writes to the server too). A second thread to
 // get here waits for the first to end the process.
 std::atomic<bool> displayLost{false};
 
@@ -81,8 +80,7 @@ int OnDisplayLost(Display*) {
     for (;;) pause();
   static constexpr char kLine[] = "nagyito: lost the connection to the display\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  RemoveRelease(&CloseGraph);
-  Halt(1);
+  HaltDisplayLost(1);
 }
 
 // SDL asks for extensions a server may lack (RANDR) and does without them; libXext
@@ -356,7 +354,7 @@ void SetLatin1Name(SDL_Window* window, const std::string& utf8Title) {
 
 }  // namespace
 
-std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
+std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT and SIGTERM end the program like any other, not as a window close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

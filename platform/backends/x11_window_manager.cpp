@@ -1,4 +1,4 @@
-#include "platform/x11_window_manager.h"
+#include "platform/backends/x11_window_manager.h"
 
 #include <X11/Xatom.h>
 

@@ -1,6 +1,6 @@
 // ReadKey's one blocking point is the screen's event wait; keys from the terminal
 // reader thread are queued here and wake that wait.
-#include "platform/crt.h"
+#include "platform/keyboard.h"
 
 #include <condition_variable>
 #include <deque>

@@ -28,10 +28,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/crt.h"
+#include "platform/backends/console_posix.h"
+#include "platform/backends/terminal_posix_keys.h"
 #include "platform/halt.h"
-#include "platform/terminal_keys.h"
+#include "platform/keyboard.h"
 
 namespace platform {
 namespace {

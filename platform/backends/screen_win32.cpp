@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/desktop_screen.h"
+#include "platform/backends/win32_virtual_keys.h"
 #include "platform/cp437.h"
 #include "platform/palette.h"
-#include "platform/screen.h"
-#include "platform/screen_win32_keys.h"
 
 namespace platform {
 namespace {
@@ -225,7 +225,7 @@ bool RegisterOnce(HINSTANCE instance) {
 
 }  // namespace
 
-std::unique_ptr<Screen> OpenDesktopScreen(const char* title) {
+std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!RegisterOnce(instance)) return nullptr;
   const std::wstring wideTitle = Cp437ToUtf16(title);

@@ -1,4 +1,4 @@
-#include "platform/crt.h"
+#include "platform/keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -33,8 +33,6 @@ std::string BytesIn(UINT codePage, std::string_view cp437Text) {
 
 }  // namespace
 
-bool ConsoleIsUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
-
 void WriteConsoleLine(std::string_view cp437Text) {
   std::fflush(stdout);
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);

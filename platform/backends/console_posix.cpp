@@ -1,5 +1,5 @@
 // The locale's character set, and code page 437 text and keys through iconv.
-#include "platform/console.h"
+#include "platform/backends/console_posix.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
@@ -105,14 +106,6 @@ std::string ConsoleCodeset() {
   if (dot == std::string_view::npos) return {};
   const std::string_view codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
   return NamesUtf8(codeset) ? "UTF-8" : std::string(codeset);
-}
-
-bool ConsoleIsUtf8() {
-  try {
-    return NamesUtf8(ConsoleCodeset());
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
 }
 
 std::optional<std::string> TranscodeCp437(std::string_view cp437Text, const std::string& codeset) {

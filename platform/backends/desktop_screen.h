@@ -1,0 +1,15 @@
+// The desktop window backend this build has (SDL2, or Win32 on Windows).
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+// Opens the desktop window, maximized, titled `title` (code page 437 bytes), or
+// returns null when no graphics screen can be had.
+std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title);
+
+}  // namespace platform
