@@ -31,8 +31,18 @@ extern DrawingState state;
 // What GraphResult will report.
 void SetGraphResult(std::int16_t result);
 
+extern StoreObserver observer;
+extern bool surfaceChanged;  // since the last present
+void MarkChanged();
+
 // After storing `count` pixels of `color` from `offset` (y * width + x) on, `step`
-// apart: marks the surface changed and tells the observer, if one is set.
-void Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color);
+// apart: marks the surface changed and tells the observer, if one is set. Inline, as
+// text calls it for every pixel.
+inline void Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
+  if (observer) [[unlikely]]
+    observer(offset, count, step, color);
+  if (!surfaceChanged) [[unlikely]]
+    MarkChanged();
+}
 
 }  // namespace platform::detail

@@ -14,19 +14,22 @@ namespace platform {
 
 Surface detail::surface;
 detail::DrawingState detail::state;
+StoreObserver detail::observer;
+bool detail::surfaceChanged = false;
 
 namespace {
 
 using detail::Rect;
 using detail::state;
+using detail::MarkChanged;
+using detail::observer;
 using detail::Stored;
 using detail::surface;
+using detail::surfaceChanged;
 
 std::int16_t lastResult = grOk;
-bool surfaceChanged = false;
 std::string driverPath;  // recorded, as InitGraph's callers expect; nothing reads it
 ScreenOpener opener;
-StoreObserver observer;
 
 std::unique_ptr<Screen> screen;
 std::mutex screenMutex;  // guards `screen` against WakeGraphScreen from other threads
@@ -48,11 +51,6 @@ void UpdatePixelPath() {
   path.height = open ? static_cast<std::uint32_t>(c.y2 - c.y1 + 1) : 0;
 }
 
-void MarkChanged() {
-  if (surfaceChanged) return;
-  surfaceChanged = true;
-  UpdatePixelPath();
-}
 
 Rect Intersect(const Rect& a, const Rect& b) {
   return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
@@ -186,7 +184,7 @@ std::optional<PixelBlock> DirectPixels(std::int32_t x1, std::int32_t y1, std::in
   const std::int64_t ay2 = std::int64_t{state.viewport.y1} + y2;
   if (observer || ax1 > ax2 || ay1 > ay2 || ax1 < c.x1 || ay1 < c.y1 || ax2 > c.x2 || ay2 > c.y2)
     return std::nullopt;
-  MarkChanged();
+  if (!surfaceChanged) MarkChanged();
   return PixelBlock(&surface.At(static_cast<int>(ax1), static_cast<int>(ay1)), surface.width, x1, y1);
 }
 
@@ -213,9 +211,9 @@ void PresentSurface(bool force) {
 
 void detail::SetGraphResult(std::int16_t result) { lastResult = result; }
 
-void detail::Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
-  if (observer) observer(offset, count, step, color);
-  MarkChanged();
+void detail::MarkChanged() {
+  surfaceChanged = true;
+  UpdatePixelPath();
 }
 
 void ObserveStores(StoreObserver newObserver) {

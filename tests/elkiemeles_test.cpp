@@ -60,7 +60,7 @@ TEST(ElkiemelesTest, TheBorderStaysUntouchedAndAConstantTableIs128) {
 TEST(ElkiemelesTest, TablesBelowThreeDrawNothing) {
   for (auto [n, m] : {std::pair{2, 9}, {9, 2}, {1, 1}, {0, 0}}) {
     PanelSurface surface;
-    FuggvenyTabla& t = Filled(9, 40);
+    FuggvenyTabla t = Filled(9, 40);
     t.N = n;
     t.M = m;
     Elkiemeles(kWindow, t, Eszak);

@@ -57,7 +57,7 @@ TEST(KicsinyitTest, HalfSizeImagesAndTablesTooSmallToReduce) {
     for (const Case& c : {Case{99, 99, {1, 1, 49, 49}}, {100, 100, {1, 1, 50, 50}}, {2, 2, {1, 1, 1, 1}},
                           {1, 8, {}}, {8, 1, {}}, {0, 0, {}}}) {
       PanelSurface surface;
-      FuggvenyTabla& t = Filled(std::max(c.n, c.m), 9);
+      FuggvenyTabla t = Filled(std::max(c.n, c.m), 9);
       t.N = c.n;
       t.M = c.m;
       reduce(kWindow, t);

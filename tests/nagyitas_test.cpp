@@ -58,7 +58,7 @@ TEST(NagyitAtlagolvaTest, ItsImageIsTwiceTheTableLessOneAndTooSmallTablesDrawNot
   for (const Case& c : {Case{99, 99, {1, 1, 196, 196}}, {100, 100, {1, 1, 198, 198}}, {2, 2, {1, 1, 2, 2}},
                         {1, 5, {}}, {5, 1, {}}, {0, 0, {}}}) {
     PanelSurface surface;
-    FuggvenyTabla& t = Filled(std::max(c.n, c.m), 9);
+    FuggvenyTabla t = Filled(std::max(c.n, c.m), 9);
     t.N = c.n;
     t.M = c.m;
     NagyitAtlagolva(kWindow, t);

@@ -32,10 +32,10 @@ class PanelSurface {
   HeadlessGraph graph_;
 };
 
-// Rows of the table, row 1 first.
-inline FuggvenyTabla& TableOf(const Grid& rows) {
-  static FuggvenyTabla table;
-  table = FuggvenyTabla{};
+// Rows of the table, row 1 first. A table of its own each time: two in one test
+// must not share their cells.
+inline FuggvenyTabla TableOf(const Grid& rows) {
+  FuggvenyTabla table{};
   table.N = static_cast<std::int16_t>(rows.size());
   table.M = static_cast<std::int16_t>(rows.empty() ? 0 : rows[0].size());
   for (std::size_t r = 0; r < rows.size(); ++r)
@@ -44,7 +44,7 @@ inline FuggvenyTabla& TableOf(const Grid& rows) {
   return table;
 }
 
-inline FuggvenyTabla& Filled(int size, int value) {
+inline FuggvenyTabla Filled(int size, int value) {
   return TableOf(Grid(static_cast<std::size_t>(size), std::vector<int>(static_cast<std::size_t>(size), value)));
 }
 
