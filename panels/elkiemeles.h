@@ -10,8 +10,8 @@
 enum Irany : std::int32_t { Eszak, EszakKelet, Kelet, Del, Nyugat };
 
 // Weights by direction, then KX (row offset, -1 is north), then KY (column offset,
-// +1 is east). Each kernel sums to 0.
-using Suly = Tomb<Tomb<double, -1, 1>, -1, 1>;
+// +1 is east). Each kernel sums to 0. Whole numbers: with byte cells every sum is exact.
+using Suly = Tomb<Tomb<std::int32_t, -1, 1>, -1, 1>;
 extern const Tomb<Suly, Eszak, Nyugat> Mennyire;
 
 // The border rows and columns are not drawn.

@@ -148,3 +148,15 @@ TEST(DirectDrawingDeathTest, ARangeFaultStopsTheProgramWhereTheDirectWayIsOpen) 
         << panel.name << ", " << c.fault;
   }
 }
+
+TEST(DirectDrawingDeathTest, ADirectionBeyondTheFiveStopsTheProgramOnlyWhereThereIsAPixel) {
+  std::mt19937 gen(13);
+  const NamedPanel beyond{"Elkiemeles/5", Edges(static_cast<Irany>(5)), 63};
+  const FuggvenyTabla one = RandomTable(3, 3, 63, gen), none = RandomTable(2, 9, 63, gen);
+  for (const bool pixelByPixel : {false, true}) {
+    EXPECT_EXIT(Draw(beyond, kInside, one, pixelByPixel), testing::ExitedWithCode(201), kRuntimeError201)
+        << (pixelByPixel ? "pixel by pixel" : "direct");
+    EXPECT_EQ(Draw(beyond, kInside, none, pixelByPixel).pixels, Draw(kPanels[5], kInside, none, pixelByPixel).pixels)
+        << (pixelByPixel ? "pixel by pixel" : "direct");
+  }
+}
