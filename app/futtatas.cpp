@@ -1,11 +1,7 @@
 #include "app/futtatas.h"
 
+#include "app/bemutatas.h"
 #include "app/globalisok.h"
-#include "app/inic.h"
-#include "panels/elkiemeles.h"
-#include "panels/kicsinyites.h"
-#include "panels/kirajzol.h"
-#include "panels/nagyitas.h"
 #include "platform/keyboard.h"
 #include "platform/graph.h"
 #include "tables/feltolt.h"
@@ -18,14 +14,7 @@ void Futtatas() {
   Feltolt(X_YFv, 0.1, 0.1, FT[3]);
 
   for (std::int32_t T = 0; T <= 3; ++T) {
-    Inic();
-    Kirajzol(A[1], FT[T]);
-    NagyitDuplazva(A[2], FT[T]);
-    NagyitAtlagolva(A[3], FT[T]);
-    KicsinyitElhagyva(A[4], FT[T]);
-    KicsinyitAtlagolva(A[5], FT[T]);
-    Elkiemeles(A[6], FT[T], Eszak);
-    Elkiemeles(A[7], FT[T], EszakKelet);
+    Bemutatas(FT[T]);
     platform::ReadKey();  // which key does not matter
   }
   platform::CloseGraph();

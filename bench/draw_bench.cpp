@@ -9,16 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "app/bemutatas.h"
+#include "app/frames.h"
 #include "app/globalisok.h"
 #include "app/inic.h"
-#include "bench/demonstration.h"
 #include "bench/store_trace.h"
 #include "panels/elkiemeles.h"
 #include "panels/kicsinyites.h"
 #include "panels/kirajzol.h"
 #include "panels/nagyitas.h"
 #include "platform/graph.h"
+#include "platform/random.h"
 #include "tables/feltolt.h"
+#include "tables/folyo_generalas.h"
 
 namespace {
 
@@ -28,17 +31,31 @@ struct Size {
 };
 constexpr Size kSizes[] = {{640, 480}, {1920, 1080}};
 
+// The river map as the program's first run digs it (a fresh random source), and
+// Sin_SinFv sampled as the program samples it.
+FuggvenyTabla RiverMap() {
+  FuggvenyTabla table;
+  platform::RandomSource fresh;
+  FolyoGeneralas(table, fresh);
+  return table;
+}
+FuggvenyTabla SampledTable() {
+  FuggvenyTabla table;
+  Feltolt(Sin_SinFv, 0.1, 0.1, table);
+  return table;
+}
+
 struct Table {
   const char* name;
   FuggvenyTabla (*make)();
 };
-const Table kTables[] = {{"river", &bench::RiverMap}, {"sine", &bench::SampledTable}};
+const Table kTables[] = {{"river", &RiverMap}, {"sine", &SampledTable}};
 
 // Times `draw` after `setUp`, once it has been seen to leave the same picture as the
 // pixel-by-pixel drawing that observing stores forces.
 void Draw(benchmark::State& state, Size size, const std::function<void()>& setUp,
           const std::function<void()>& draw) {
-  bench::OpenHeadless(size.width, size.height);
+  OpenHeadless(size.width, size.height);
   setUp();
   platform::ObserveStores([](std::size_t, std::size_t, std::size_t, std::uint8_t) {});
   draw();
@@ -62,7 +79,7 @@ void Draw(benchmark::State& state, Size size, const std::function<void()>& setUp
 // picture, and then times the replay alone.
 void Floor(benchmark::State& state, Size size, const std::function<void()>& setUp,
            const std::function<void()>& draw) {
-  bench::OpenHeadless(size.width, size.height);
+  OpenHeadless(size.width, size.height);
   setUp();
   std::vector<std::uint8_t> replayed = platform::GraphSurface().pixels;  // empty before InitGraph
   const bench::StoreTrace trace = bench::StoreTrace::Record(draw);
@@ -101,7 +118,7 @@ const bool kDemonstrations = [] {
       auto made = std::make_shared<FuggvenyTabla>();
       WithFloor("Demonstration/" + std::string(table.name) + "/" + size.Name(), size,
                 [made, make = table.make] { *made = make(); },
-                [made] { bench::DrawDemonstration(*made); }, benchmark::kMicrosecond);
+                [made] { Bemutatas(*made); }, benchmark::kMicrosecond);
     }
   return true;
 }();
@@ -111,7 +128,7 @@ const bool kDemonstrations = [] {
 const bool kSteps = [] {
   auto table = std::make_shared<FuggvenyTabla>();
   auto layout = [table] {
-    *table = bench::SampledTable();
+    *table = SampledTable();
     Inic();
   };
   const std::pair<const char*, std::function<void()>> steps[] = {

@@ -46,10 +46,4 @@ void StoreTrace::Replay(std::uint8_t* pixels) const {
   }
 }
 
-std::size_t StoreTrace::LastPixel(const std::function<bool(std::size_t, std::uint8_t)>& which) const {
-  for (std::size_t i = offsets_.size(); i-- > 0;)
-    if (which(offsets_[i], values_[i])) return offsets_[i];
-  return static_cast<std::size_t>(-1);
-}
-
 }  // namespace bench

@@ -19,9 +19,6 @@ class StoreTrace {
 
   std::size_t Stores() const { return stores_; }
   std::size_t SinglePixels() const { return values_.size(); }
-  // The offset of the last single pixel stored for which `which(offset, value)` holds,
-  // or npos.
-  std::size_t LastPixel(const std::function<bool(std::size_t offset, std::uint8_t value)>& which) const;
 
  private:
   // Either `count` stores of `color`, `step` apart from `offset`, or (single) the

@@ -58,14 +58,13 @@ include(GoogleTest)
 set(_harness ${PROJECT_SOURCE_DIR}/tests/window)
 add_executable(nagyito_windows_window_tests
   ${_harness}/program.cpp
-  ${_harness}/../render_frames.cpp
   ${_harness}/process.cpp
   ${_harness}/screen_check.cpp
   ${_harness}/windows_test.cpp
   ${_harness}/xvfb.cpp
-  ${_harness}/xwd.cpp)
+  ${_harness}/screen_reader.cpp)
 target_include_directories(nagyito_windows_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(nagyito_windows_window_tests PRIVATE nagyito_logic nagyito_headless GTest::gtest_main)
+target_link_libraries(nagyito_windows_window_tests PRIVATE nagyito_frames X11::X11 GTest::gtest_main)
 target_compile_definitions(nagyito_windows_window_tests PRIVATE
   NAGYITO_PROGRAM="${CMAKE_BINARY_DIR}/nagyito-exe"
   NAGYITO_WINE="${CMAKE_BINARY_DIR}/wine-run"

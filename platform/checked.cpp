@@ -2,7 +2,6 @@
 #include "platform/checked.h"
 
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 
 #include "platform/halt.h"
@@ -16,14 +15,6 @@ void RangeError() {
   ReleaseAll();  // the screen closes before the line is written
   std::fprintf(stderr, "Runtime error 201 at $%016" PRIXPTR "\n", address);
   Halt(201);
-}
-
-std::int64_t RoundWide(double value) {
-  // nearbyint rounds ties to even under the default rounding mode.
-  const double nearest = std::nearbyint(value);
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  if (!(nearest >= -kLimit && nearest < kLimit)) RangeError();
-  return static_cast<std::int64_t>(nearest);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -59,15 +60,13 @@ struct Tomb {
 };
 
 // The nearest integer, ties to even; a real outside the 64-bit range is a range violation.
-std::int64_t RoundWide(double value);
 inline std::int64_t Round(double value) {
-  // Below 2^51, adding and taking away 1.5 * 2^52 leaves the integer that rounding to
-  // nearest, ties to even, gives: at that magnitude doubles are whole numbers. Kept
-  // inline because it is on the per-pixel path; the rest go the checked way.
-  constexpr double kShift = 6755399441055744.0;
-  constexpr double kLimit = 2251799813685248.0;  // 2^51
-  if (value > -kLimit && value < kLimit) return static_cast<std::int64_t>((value + kShift) - kShift);
-  return RoundWide(value);
+  // nearbyint rounds ties to even under the default rounding mode, which the program
+  // never changes; per pixel it costs no more than adding and taking away 1.5 * 2^52.
+  const double nearest = std::nearbyint(value);
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (!(nearest >= -kLimit && nearest < kLimit)) RangeError();
+  return static_cast<std::int64_t>(nearest);
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frames.h"
 #include "app/globalisok.h"
 #include "app/inic.h"
 #include "headless_graph.h"
@@ -19,7 +20,6 @@
 #include "platform/font8x8.h"
 #include "platform/palette.h"
 #include "platform/random.h"
-#include "render_frames.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"
 
@@ -98,7 +98,7 @@ class GoldenFrames : public ::testing::TestWithParam<FramesCase> {};
 
 TEST_P(GoldenFrames, EachDemonstrationHasItsFingerprint) {
   const FramesCase& c = GetParam();
-  const std::vector<platform::Surface> frames = wintest::RenderFrames(c.width, c.height);
+  const std::vector<platform::Surface> frames = RenderFrames(c.width, c.height);
   ASSERT_EQ(frames.size(), 4u);
   for (std::size_t k = 0; k < frames.size(); ++k) {
     SCOPED_TRACE("demonstration " + std::to_string(k + 1));
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 // north-east edge images of it, each drawn alone. Neither the order of the
 // demonstrations nor the directions can change unnoticed.
 TEST(GoldenWindowsTest, EachDemonstrationShowsItsTableAndItsEdges) {
-  const std::vector<platform::Surface> frames = wintest::RenderFrames(640, 480);
+  const std::vector<platform::Surface> frames = RenderFrames(640, 480);
   ASSERT_EQ(frames.size(), 4u);
   static Tomb<FuggvenyTabla, 0, 3> tables;
   platform::RandomSource seedZero;

@@ -14,20 +14,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "app/futtatas.h"
+#include "app/frames.h"
 #include "app/globalisok.h"
-#include "bench/store_trace.h"
+#include "app/inic.h"
 #include "platform/graph.h"
 #include "platform/palette.h"
-#include "platform/backends/screen_headless.h"
 
 // Last: its macros (None, Status, Bool) would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -51,47 +50,30 @@ struct Frame {
   Rgb tellColor{};
 };
 
-Rgb ColorOf(const platform::Surface& s, std::size_t offset) { return platform::DefaultPalette()[s.pixels[offset]]; }
-
-// The four frames, drawn in memory by the same code with four keys scripted, as the
-// window tests' reference is. The telling pixel of a frame is the last one drawn that
-// differs in colour from the frame before (the first frame: from the black screen).
-// The panels draw in order and window 7's edge image comes last, so this pixel lies in
-// its bottom rows: with the pixel there, all drawing that changes the screen is done,
-// and since the upload runs top to bottom, so is nearly all of the upload. The whole
-// screen is compared with the frame afterwards, outside the timing, to make sure.
+// The four frames as the window tests' reference draws them, each with its telling
+// pixel: the last one drawn that differs in colour from the frame before (the first
+// frame: from the black screen). The panels draw in order and window 7's edge image
+// comes last, so this pixel lies in its bottom rows: with the pixel there, all drawing
+// that changes the screen is done, and since the upload runs top to bottom, so is
+// nearly all of the upload. The whole screen is compared with the frame afterwards,
+// outside the timing, to make sure.
 std::vector<Frame> ReferenceFrames(int width, int height) {
+  std::vector<std::size_t> tells;
   std::vector<Frame> frames;
-  std::vector<bench::StoreTrace> traces(1);
-  platform::ObserveStores([&traces](std::size_t offset, std::size_t count, std::size_t step,
-                                    std::uint8_t color) { traces.back().Add(offset, count, step, color); });
-  platform::SetScreenOpener([&] {
-    auto screen = std::make_unique<platform::HeadlessScreen>(
-        width, height, std::vector<platform::ScreenEvent>(4, platform::TextInput{U'x'}));
-    screen->onPresent = [&](const platform::Surface& shown) {
-      frames.push_back({shown});
-      traces.emplace_back();
-    };
-    return screen;
-  });
-  Futtatas();
-  platform::ObserveStores(nullptr);
-  platform::SetScreenOpener(nullptr);
-
-  for (std::size_t k = 0; k < frames.size(); ++k) {
-    const platform::Surface& now = frames[k].surface;
-    auto before = [&](std::size_t offset) { return k == 0 ? Rgb{0, 0, 0} : ColorOf(frames[k - 1].surface, offset); };
-    const std::size_t tell = traces[k].LastPixel([&](std::size_t offset, std::uint8_t value) {
-      return value == now.pixels[offset] && ColorOf(now, offset) != before(offset);
-    });
-    if (tell == static_cast<std::size_t>(-1)) {
-      std::fprintf(stderr, "frame %zu changes no pixel\n", k + 1);
+  for (platform::Surface& surface : RenderFrames(width, height, &tells)) {
+    const std::size_t tell = tells[frames.size()];
+    if (tell == kNoPixel) {
+      std::fprintf(stderr, "frame %zu changes no pixel\n", frames.size() + 1);
       std::exit(2);
     }
-    frames[k].tellX = static_cast<int>(tell % now.width);
-    frames[k].tellY = static_cast<int>(tell / now.width);
-    frames[k].tellColor = ColorOf(now, tell);
+    const Rgb color = platform::DefaultPalette()[surface.pixels[tell]];
+    frames.push_back({std::move(surface), static_cast<int>(tell % static_cast<std::size_t>(width)),
+                      static_cast<int>(tell / static_cast<std::size_t>(width)), color});
   }
+  // The layout's windows in this process too, to name where the telling pixels lie.
+  OpenHeadless(width, height);
+  Inic();
+  platform::CloseGraph();
   return frames;
 }
 
@@ -317,7 +299,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   Root screen(display);
-  const std::vector<Frame> frames = ReferenceFrames(screen.Width(), screen.Height());
+  std::vector<Frame> frames;
+  try {
+    frames = ReferenceFrames(screen.Width(), screen.Height());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
+  }
   if (frames.size() != 4) {
     std::fprintf(stderr, "the in-memory run showed %zu frames, not 4\n", frames.size());
     return 2;

@@ -17,9 +17,9 @@
 
 namespace {
 
-using pngout::Decode;
-using pngout::Decoded;
-using pngout::Rgba;
+using pngread::Decode;
+using pngread::Decoded;
+using pngread::Rgba;
 
 TEST(RiverIcon, TheCommittedIconIsTheRiverMapDoubledOnATransparentSquare) {
   std::ifstream in(NAGYITO_ICON, std::ios::binary);

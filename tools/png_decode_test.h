@@ -1,5 +1,5 @@
-// Reading a PNG file back with libpng, an independent decoder that checks every chunk's
-// CRC and the zlib checksum; for the tests of the writer and of the icon.
+// Reading a PNG file back with libpng, which checks every chunk's CRC and the zlib
+// checksum; for the test of the icon.
 #pragma once
 
 #include <png.h>
@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/png_writer.h"
+namespace pngread {
 
-namespace pngout {
+struct Rgba {
+  std::uint8_t r, g, b, a;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
 
 inline std::ostream& operator<<(std::ostream& out, const Rgba& c) {
   return out << "rgba(" << +c.r << ", " << +c.g << ", " << +c.b << ", " << +c.a << ")";
@@ -44,4 +47,4 @@ inline Decoded Decode(const std::vector<std::uint8_t>& file) {
   return d;
 }
 
-}  // namespace pngout
+}  // namespace pngread

@@ -7,18 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/backends/cp437_win32.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 
 namespace platform {
 namespace {
 
-std::wstring Utf16Line(std::string_view cp437Text) {
-  std::wstring out;
-  for (char byte : cp437Text) out.push_back(static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(byte))));
-  out += L"\r\n";
-  return out;
-}
+std::wstring Utf16Line(std::string_view cp437Text) { return Cp437ToUtf16(cp437Text) + L"\r\n"; }
 
 std::string BytesIn(UINT codePage, std::string_view cp437Text) {
   if (codePage == 437) return std::string(cp437Text) + "\r\n";

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/cp437_win32.h"
 #include "platform/backends/desktop_screen.h"
 #include "platform/backends/win32_virtual_keys.h"
-#include "platform/cp437.h"
 #include "platform/palette.h"
 
 namespace platform {
@@ -18,15 +18,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"NagyitoWindow";
 constexpr UINT kWakeMessage = WM_APP + 1;
-
-std::wstring Cp437ToUtf16(std::string_view text) {
-  std::wstring out;
-  for (char byte : text) {
-    const char32_t c = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
-    out.push_back(static_cast<wchar_t>(c));  // all of code page 437 lies in the BMP
-  }
-  return out;
-}
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 

@@ -1,5 +1,8 @@
 // Turns the bytes a terminal sends for key presses into the codes ReadKey hands out:
 // characters, control keys, and the escape sequences of cursor and function keys.
+// Ours rather than a library's: the Debian ones that know key sequences (ncurses,
+// libtermkey) hand out keys of their own kinds, not these codes, and ncurses takes
+// over the terminal; the decoding is a few tables, unit tested and fuzzed (tests/fuzz).
 #pragma once
 
 #include <array>

@@ -14,8 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "app/frames.h"
 #include "platform/graph.h"
-#include "render_frames.h"
 
 namespace wintest {
 

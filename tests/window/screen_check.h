@@ -8,7 +8,7 @@
 
 #include "platform/surface.h"
 #include "process.h"
-#include "xwd.h"
+#include "screen_reader.h"
 
 namespace wintest {
 
@@ -22,7 +22,7 @@ using ScreenCheck = std::function<std::string(const Image&)>;
 
 // What "exactly" means for a palette colour on a screen with `channelBits` bits a
 // channel: a channel narrower than 8 bits holds the component's top bits (SDL_MapRGB
-// truncates), read back as the dump is scaled (ScaleChannel); a channel of 8 bits or
+// truncates), read back as the reader scales it (ScaleChannel); a channel of 8 bits or
 // more reads back as the component itself.
 Rgb AsShown(Rgb colour, const std::array<int, 3>& channelBits);
 

@@ -14,7 +14,7 @@ Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& extraArgs)
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   // -noreset: the server otherwise resets whenever its last client leaves (a short
-  // xdotool or xwd run), dropping any connection being made at that moment.
+  // xdotool run or screen read), dropping any connection being made at that moment.
   ProcessOptions options{
       {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, fds[1]};
   options.argv.insert(options.argv.end(), extraArgs.begin(), extraArgs.end());
