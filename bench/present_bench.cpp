@@ -6,15 +6,17 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/private_display.h"
 #include "platform/backends/desktop_screen.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/surface.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -24,17 +26,23 @@ platform::Surface Pattern(int width, int height) {
   return surface;
 }
 
-// One window at a time, of the size asked for. The servers stay up until the process
-// ends: SDL keeps its connection to the last one open after its window has closed,
-// and closes it only when video starts again.
+// One window at a time, of the size asked for, on a private Xvfb of that size named
+// by DISPLAY from then on. The servers stay up until the process ends: SDL keeps its
+// connection to the last one open after its window has closed, and closes it only
+// when video starts again.
 platform::Screen* WindowOfSize(int width, int height, std::string& error) {
-  static std::vector<std::unique_ptr<bench::PrivateDisplay>> servers;
+  static std::vector<std::unique_ptr<wintest::Xvfb>> servers;
   static std::unique_ptr<platform::Screen> screen;
   if (screen && screen->Width() == width && screen->Height() == height) return screen.get();
   screen.reset();
-  servers.push_back(std::make_unique<bench::PrivateDisplay>(width, height));
-  error = servers.back()->Error();
-  if (!error.empty()) return nullptr;
+  try {
+    servers.push_back(
+        std::make_unique<wintest::Xvfb>(std::to_string(width) + "x" + std::to_string(height) + "x24"));
+  } catch (const std::exception& e) {
+    error = std::string("no private Xvfb (is it installed?): ") + e.what();
+    return nullptr;
+  }
+  setenv("DISPLAY", servers.back()->Display().c_str(), 1);
   screen = platform::OpenDesktopScreen("bench");
   if (!screen) error = "no window on the private display";
   else if (screen->Width() != width || screen->Height() != height) error = "the window is not the display's size";

@@ -56,22 +56,14 @@ set_tests_properties(windows_unit_tests PROPERTIES LABELS windows FIXTURES_REQUI
 find_package(GTest REQUIRED)
 include(GoogleTest)
 set(_harness ${PROJECT_SOURCE_DIR}/tests/window)
-add_executable(nagyito_windows_window_tests
-  ${_harness}/program.cpp
-  ${_harness}/process.cpp
-  ${_harness}/screen_check.cpp
-  ${_harness}/windows_test.cpp
-  ${_harness}/xvfb.cpp
-  ${_harness}/screen_reader.cpp)
-target_include_directories(nagyito_windows_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(nagyito_windows_window_tests PRIVATE nagyito_frames X11::X11 GTest::gtest_main)
+add_executable(nagyito_windows_window_tests ${_harness}/program.cpp ${_harness}/windows_test.cpp)
+target_link_libraries(nagyito_windows_window_tests PRIVATE nagyito_test_support GTest::gtest_main)
 target_compile_definitions(nagyito_windows_window_tests PRIVATE
   NAGYITO_PROGRAM="${CMAKE_BINARY_DIR}/nagyito-exe"
   NAGYITO_WINE="${CMAKE_BINARY_DIR}/wine-run"
   NAGYITO_WINHELPER="${_helper}"
   NAGYITO_WINEPREFIX="${_prefix}"
-  NAGYITO_XHELPER="$<TARGET_FILE:nagyito_xhelper>"
-  NAGYITO_SHOTS_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  NAGYITO_XHELPER="$<TARGET_FILE:nagyito_xhelper>")
 add_dependencies(nagyito_windows_window_tests nagyito_windows nagyito_xhelper)
 # One Wine session at a time: see windows_test.cpp.
 gtest_discover_tests(nagyito_windows_window_tests

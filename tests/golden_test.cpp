@@ -20,6 +20,7 @@
 #include "platform/font8x8.h"
 #include "platform/palette.h"
 #include "platform/random.h"
+#include "support/expected_layout.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"
 
@@ -142,7 +143,7 @@ TEST(GoldenWindowsTest, EachDemonstrationShowsItsTableAndItsEdges) {
   Feltolt(X_YFv, 0.1, 0.1, tables[3]);
 
   HeadlessGraph graph(640, 480);
-  Inic();  // for the windows' places alone
+  Inic();  // for the windows the edge images are drawn in
   const platform::Surface& drawn = platform::GraphSurface();
   for (std::int32_t k = 0; k <= 3; ++k) {
     SCOPED_TRACE("demonstration " + std::to_string(k + 1));
@@ -150,7 +151,7 @@ TEST(GoldenWindowsTest, EachDemonstrationShowsItsTableAndItsEdges) {
     const platform::Surface& frame = frames[static_cast<std::size_t>(k)];
     // A window's image area starts 2 right of its corner and 9 below it; cell [r, c]
     // is its pixel (c, r).
-    const int left = A[1].BF.X + 2, top = A[1].BF.Y + 9;
+    const int left = layout::kWindows[0].x1 + 2, top = layout::kWindows[0].y1 + 9;
     int differing = 0;
     for (std::int32_t r = 1; r <= T.M; ++r)
       for (std::int32_t c = 1; c <= T.N; ++c) differing += frame.At(left + c, top + r) != T.FV[r][c];
@@ -160,7 +161,7 @@ TEST(GoldenWindowsTest, EachDemonstrationShowsItsTableAndItsEdges) {
     for (const auto& [window, direction] : edges) {
       platform::ClearDevice();
       Elkiemeles(A[window], T, direction);
-      const int x0 = A[window].BF.X + 2, y0 = A[window].BF.Y + 9;
+      const int x0 = layout::kWindows[window - 1].x1 + 2, y0 = layout::kWindows[window - 1].y1 + 9;
       differing = 0;
       for (int y = 2; y <= T.M - 1; ++y)
         for (int x = 2; x <= T.N - 1; ++x) differing += frame.At(x0 + x, y0 + y) != drawn.At(x0 + x, y0 + y);

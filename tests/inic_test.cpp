@@ -8,18 +8,9 @@
 #include "death_style.h"
 #include "headless_graph.h"
 #include "platform/font8x8.h"
+#include "support/expected_layout.h"
 
 using testing::ExitedWithCode;
-
-namespace {
-struct Corners {
-  int x1, y1, x2, y2;
-};
-Corners Of(const Ablak& w) { return {w.BF.X, w.BF.Y, w.JA.X, w.JA.Y}; }
-bool operator==(const Corners& a, const Corners& b) {
-  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
-}
-}  // namespace
 
 TEST(InicTest, LaysOut640By480AsTheWorkedExample) {
   HeadlessGraph graph(640, 480);
@@ -28,21 +19,14 @@ TEST(InicTest, LaysOut640By480AsTheWorkedExample) {
   EXPECT_EQ(YMax, 479);
   EXPECT_EQ(Szel, 315);
   EXPECT_EQ(Mag, 231);
-  const Corners expected[7] = {{2, 10, 313, 239},    {322, 10, 637, 239},  {2, 246, 313, 477},
-                               {322, 246, 480, 362}, {480, 246, 637, 362}, {322, 362, 480, 477},
-                               {480, 362, 637, 477}};
-  const char* labels[7] = {"Eredeti",
-                           "Nagy\xA1t\xA0s dupl\xA0zva",
-                           "Nagy\xA1t\xA0s \xA0tlagolva",
-                           "Elhagy\xA2 kicsny\xA1t\x82s",
-                           "Atlag-kicsiny\xA1t\x82s",
-                           "\x90lkiemel\x82s:\x90",
-                           "\x90lkiemel\x82s:\x90-K"};
-  const int colours[7] = {4, 1, 2, 14, 14, 3, 3};
   for (int i = 1; i <= 7; ++i) {
-    EXPECT_TRUE(Of(A[i]) == expected[i - 1]) << "window " << i;
-    EXPECT_EQ(A[i].Cimke.view(), labels[i - 1]) << "window " << i;
-    EXPECT_EQ(A[i].Szin, colours[i - 1]) << "window " << i;
+    const layout::Window& w = layout::kWindows[i - 1];
+    EXPECT_EQ(A[i].BF.X, w.x1) << "window " << i;
+    EXPECT_EQ(A[i].BF.Y, w.y1) << "window " << i;
+    EXPECT_EQ(A[i].JA.X, w.x2) << "window " << i;
+    EXPECT_EQ(A[i].JA.Y, w.y2) << "window " << i;
+    EXPECT_EQ(A[i].Cimke.view(), w.label) << "window " << i;
+    EXPECT_EQ(A[i].Szin, w.colour) << "window " << i;
   }
 }
 
@@ -68,7 +52,8 @@ TEST(InicTest, DrawsTheFrameTitleAndWindowFrames) {
     EXPECT_EQ(s.At(639, y), 15);
   }
   // The title is centred on x 316 with its top at y 2: 15 glyphs from x 256.
-  const std::string_view title = Cim;
+  const std::string_view title = layout::kTitle;
+  ASSERT_EQ(title.size(), 15u);
   for (std::size_t i = 0; i < title.size(); ++i) {
     const platform::Glyph& glyph = platform::kFont8x8[static_cast<unsigned char>(title[i])];
     for (int row = 0; row < 8; ++row)

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -32,6 +31,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/halt.h"
+#include "support/terminal.h"
 
 namespace platform {
 namespace {
@@ -50,12 +50,7 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-bool SameMode(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag &&
-         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc)) &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
+using wintest::SameMode;
 
 void ExpectRaw(const termios& mode) {
   EXPECT_EQ(mode.c_lflag & ICANON, 0U) << "still line-buffered";
@@ -98,11 +93,6 @@ using Body = std::function<int(int report)>;
 class PtyJob {
  public:
   explicit PtyJob(const Body& body, bool foreground = true) {
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0 ||
-        tcgetattr(slave_, &original_) != 0) {
-      ADD_FAILURE() << "no pseudo-terminal";
-      return;
-    }
     std::array<int, 2> report{};
     std::array<int, 2> events{};
     if (pipe2(report.data(), O_CLOEXEC) != 0 || pipe2(events.data(), O_CLOEXEC) != 0) {
@@ -112,7 +102,7 @@ class PtyJob {
     std::fflush(nullptr);  // or the children flush the runner's buffered output again
     shell_ = fork();
     if (shell_ == 0) {
-      close(master_);
+      close(terminal_.Master());
       close(report[0]);
       close(events[0]);
       RunShell(body, foreground, report[1], events[1]);
@@ -136,7 +126,7 @@ class PtyJob {
   ~PtyJob() {
     if (job_ > 0 && !jobOver_) kill(job_, SIGKILL);
     if (shell_ > 0) ReapShell();
-    for (const int fd : {report_, events_, master_, slave_})
+    for (const int fd : {report_, events_})
       if (fd >= 0) close(fd);
   }
 
@@ -144,17 +134,9 @@ class PtyJob {
   PtyJob& operator=(const PtyJob&) = delete;
 
   bool Started() const { return job_ > 0; }
-  const termios& Original() const { return original_; }
-
-  termios Mode() const {
-    termios mode{};
-    EXPECT_EQ(tcgetattr(slave_, &mode), 0);
-    return mode;
-  }
-
-  void Type(const std::string& bytes) {
-    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  const termios& Original() const { return terminal_.Original(); }
+  termios Mode() const { return terminal_.Mode(); }
+  void Type(const std::string& bytes) { EXPECT_TRUE(terminal_.Type(bytes)); }
 
   void Signal(int signal) { EXPECT_EQ(kill(job_, signal), 0); }
 
@@ -182,7 +164,7 @@ class PtyJob {
 
  private:
   [[noreturn]] void RunShell(const Body& body, bool foreground, int report, int events) {
-    if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) _exit(kShellFailed);
+    if (setsid() < 0 || ioctl(terminal_.Slave(), TIOCSCTTY, 0) != 0) _exit(kShellFailed);
     const pid_t job = fork();
     if (job == 0) {
       close(events);
@@ -211,11 +193,11 @@ class PtyJob {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (foreground) {
       std::signal(SIGTTOU, SIG_IGN);  // a shell hands over the terminal the same way
-      tcsetpgrp(slave_, getpgrp());
+      tcsetpgrp(terminal_.Slave(), getpgrp());
       std::signal(SIGTTOU, SIG_DFL);
     }
-    dup2(slave_, STDIN_FILENO);
-    close(slave_);
+    dup2(terminal_.Slave(), STDIN_FILENO);
+    close(terminal_.Slave());
     const rlimit noCore{0, 0};  // SIGQUIT would dump one
     setrlimit(RLIMIT_CORE, &noCore);
     setenv("LC_ALL", "C.UTF-8", 1);
@@ -241,14 +223,12 @@ class PtyJob {
     }
   }
 
-  int master_ = -1;
-  int slave_ = -1;
+  wintest::PseudoTerminal terminal_;
   int report_ = -1;
   int events_ = -1;
   pid_t shell_ = -1;
   pid_t job_ = -1;
   bool jobOver_ = false;
-  termios original_{};
 };
 
 void ExpectExited(const std::optional<int>& status, int code) {

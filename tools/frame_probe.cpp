@@ -3,12 +3,8 @@
 // wake-ups while it waits for a key, peak memory. tools/measure_window.sh drives it.
 //   nagyito_frame_probe PROGRAM [RUNS [WAIT_SECONDS]]
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +23,7 @@
 #include "app/inic.h"
 #include "platform/graph.h"
 #include "platform/palette.h"
+#include "support/process.h"
 
 // Last: its macros (None, Status, Bool) would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -186,18 +183,6 @@ Usage UsageOf(pid_t pid) {
   return usage;
 }
 
-pid_t Start(const char* program) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    execl(program, program, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
 struct RunResult {
   double firstMs = 0;
   std::vector<double> keyMs;
@@ -230,12 +215,17 @@ std::optional<RunResult> Run(Root& screen, const std::vector<Frame>& frames,
                              const char* program, int waitSeconds) {
   RunResult r;
   const auto started = Clock::now();
-  const pid_t pid = Start(program);
-  if (pid < 0) return std::nullopt;
+  std::optional<wintest::Process> process;
+  try {
+    process.emplace(wintest::ProcessOptions{{program}});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return std::nullopt;
+  }
+  const pid_t pid = process->Pid();
   auto fail = [&](const char* why) {
-    std::fprintf(stderr, "%s\n", why);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    process->Signal(SIGKILL);
+    std::fprintf(stderr, "%s\n%s\n", why, process->Report().c_str());
     return std::nullopt;
   };
   if (!AwaitFrame(screen, frames[0], started, r, r.firstMs)) return fail("the first frame did not come");
@@ -259,17 +249,11 @@ std::optional<RunResult> Run(Root& screen, const std::vector<Frame>& frames,
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // waiting again, as after a user's key
   }
   screen.PressAndRelease(XK_x);  // the last key ends the program
-  int status = 0;
-  rusage usage{};
-  const auto ending = Clock::now();
-  for (;;) {
-    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-    if (done == pid) break;
-    if (Clock::now() - ending > kPatience) return fail("the program did not end after its last key");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  r.peakKiB = usage.ru_maxrss;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const std::optional<wintest::ExitStatus> status = process->Wait(kPatience);
+  if (!status) return fail("the program did not end after its last key");
+  if (const std::string err = process->Stderr(); !err.empty()) std::fputs(err.c_str(), stderr);
+  r.peakKiB = process->PeakKiB();
+  r.status = status->exited ? status->code : 128 + status->code;
   return r;
 }
 

@@ -1,5 +1,6 @@
-// Child processes for the window tests: started with a chosen environment, waited for
-// with a deadline, and always ended and reaped when the object goes, also on a failure.
+// The one way the tests, the benchmarks and the probe start other programs: with a
+// chosen environment, on a pseudo-terminal or not, waited for with a deadline, and
+// always ended and reaped when the object goes, also on a failure.
 #pragma once
 
 #include <sys/types.h>
@@ -32,17 +33,28 @@ struct ProcessOptions {
   std::vector<std::string> env;
   int passFd = -1;  // when set, handed to the child as its descriptor 3
   // When set, the child's address space is limited to this many bytes (RLIMIT_AS), and
-  // it dumps no core; it runs under prlimit(1), which execs it in the same process.
+  // it dumps no core.
   std::optional<unsigned long long> addressSpaceLimit;
+  bool noCore = false;  // no core dump (RLIMIT_CORE 0)
   // Standard descriptors (0..2) the child starts with closed; Stdout() and Stderr()
   // then read nothing.
   std::vector<int> closedFds;
+  // When set, a pseudo-terminal's slave: the child leads a session of its own with it
+  // as the controlling terminal and as standard input, the way a terminal's shell
+  // starts. With `outputToTerminal` its output goes there too, and Stdout() and
+  // Stderr() read nothing.
+  int terminal = -1;
+  bool outputToTerminal = false;
+  // SIGTERM to the child when the thread that started it ends, even by a crash.
+  bool endWithParent = false;
 };
 
 class Process {
  public:
-  // Standard input is /dev/null (the program must not take the test's terminal);
-  // standard output and error go to files read back with Stdout() and Stderr().
+  // Standard input is /dev/null (the program must not take the test's terminal) unless
+  // it runs on a terminal; standard output and error go to files read back with
+  // Stdout() and Stderr().
+  // Throws when the command cannot be run.
   explicit Process(ProcessOptions options);
   ~Process();  // SIGTERM to its process group, SIGKILL if it lingers, then reaped
   Process(const Process&) = delete;
@@ -58,13 +70,17 @@ class Process {
   std::string Stderr() const;
   // Name, status (if ended) and both outputs, for failure messages.
   std::string Report();
+  // Once it has ended: its peak resident memory in KiB.
+  long PeakKiB() const { return peakKiB_; }
 
  private:
   void Stop();
 
   std::string name_;
   pid_t pid_ = -1;
+  int pidFd_ = -1;  // readable once the child has ended; -1 where the kernel has none
   std::optional<ExitStatus> status_;
+  long peakKiB_ = 0;
   int outFd_ = -1;
   int errFd_ = -1;
 };

@@ -1,6 +1,6 @@
 // Failure texts name the first differing pixels and how many differ, which is
 // usually enough to tell a shifted picture from a wrong colour or something missing.
-#include "screen_check.h"
+#include "support/screen_check.h"
 
 #ifndef NAGYITO_SHOTS_DIR
 #error "NAGYITO_SHOTS_DIR must name where failing screenshots go"
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "pattern.h"
+#include "support/pattern.h"
 #include "platform/palette.h"
 
 namespace wintest {
@@ -69,6 +69,10 @@ ScreenCheck ShowsSurface(const platform::Surface& surface, Rect area) {
     for (int i = 0; i < 256; ++i) shown[i] = AsShown(palette[i], image.channelBits);
     return CompareArea(image, area, [&](int x, int y) { return shown[surface.At(x, y)]; });
   };
+}
+
+ScreenCheck ShowsSurface(const platform::Surface& surface) {
+  return ShowsSurface(surface, {0, 0, surface.width - 1, surface.height - 1});
 }
 
 ScreenCheck ShowsPattern(const std::string& pattern, Rect area) {

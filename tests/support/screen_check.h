@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "platform/surface.h"
-#include "process.h"
-#include "screen_reader.h"
+#include "support/process.h"
+#include "support/screen_reader.h"
 
 namespace wintest {
 
 struct Rect {
   int x1, y1, x2, y2;  // inclusive corners
 };
-inline constexpr Rect kWholeScreen{0, 0, 639, 479};
 
 // A check of one screenshot: empty when it holds, else what is wrong.
 using ScreenCheck = std::function<std::string(const Image&)>;
@@ -27,8 +26,9 @@ using ScreenCheck = std::function<std::string(const Image&)>;
 Rgb AsShown(Rgb colour, const std::array<int, 3>& channelBits);
 
 // The surface (copied) shown one to one from the top-left corner, through the palette
-// as AsShown says.
-ScreenCheck ShowsSurface(const platform::Surface& surface, Rect area = kWholeScreen);
+// as AsShown says: all of it, or only `area`.
+ScreenCheck ShowsSurface(const platform::Surface& surface);
+ScreenCheck ShowsSurface(const platform::Surface& surface, Rect area);
 // The helper's test pattern (see pattern.h) inside `area`.
 ScreenCheck ShowsPattern(const std::string& pattern, Rect area);
 // Passes when every check does; reports all that fail.

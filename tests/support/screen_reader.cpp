@@ -1,7 +1,7 @@
 // A pixel value means a colour only in the visual and colormap of the window that
 // owns the pixel, so the window tree is walked bottom to top first to learn which
 // window shows where; windows of another depth than the one read are read on their own.
-#include "screen_reader.h"
+#include "support/screen_reader.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,6 +1,6 @@
 // -displayfd makes Xvfb choose a free display and write its number once it listens,
 // which is both the readiness signal and the way out of display-number races.
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +18,7 @@ Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& extraArgs)
   ProcessOptions options{
       {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, fds[1]};
   options.argv.insert(options.argv.end(), extraArgs.begin(), extraArgs.end());
+  options.endWithParent = true;  // a crashed test or benchmark leaves no server behind
   try {
     server_ = std::make_unique<Process>(options);
   } catch (...) {

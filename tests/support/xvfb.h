@@ -1,12 +1,12 @@
-// A private X server for one test: Xvfb on a display number it picks itself, so tests
-// can run side by side; it is stopped when the object goes.
+// A private X server for one test or benchmark: Xvfb on a display number it picks
+// itself, so that they can run side by side; it is stopped when the object goes.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "support/process.h"
 
 namespace wintest {
 

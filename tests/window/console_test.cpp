@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "support/process.h"
 #include "test_locales.h"
 
 #ifndef NAGYITO_PROGRAM

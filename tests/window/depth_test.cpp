@@ -21,8 +21,7 @@ class ProgramDepth : public ProgramTest, public ::testing::WithParamInterface<in
   // Elsewhere the root's dump shows what the installed colormap shows.
   void AwaitShown(int demonstration) {
     if (GetParam() != 8) return AwaitDemonstration(demonstration);
-    const Rect whole{0, 0, width_ - 1, height_ - 1};
-    const ScreenWait wait = AwaitSeen(x_->Display(), ShowsSurface(Reference()[demonstration], whole));
+    const ScreenWait wait = AwaitSeen(x_->Display(), ShowsSurface(Reference()[demonstration]));
     ASSERT_TRUE(wait.ok) << "demonstration " << demonstration + 1 << ": " << wait.why << "\n" << program_->Report();
   }
 };

@@ -2,16 +2,19 @@
 // pixels, and the cleanup of started processes. The window tests stand on both.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
-#include "process.h"
-#include "screen_check.h"
-#include "screen_reader.h"
-#include "xvfb.h"
+#include "support/process.h"
+#include "support/screen_check.h"
+#include "support/screen_reader.h"
+#include "support/xvfb.h"
 
 // Last: Xlib's macros (None, True, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -350,6 +353,39 @@ TEST(Harness, ReportsHowAProcessEnded) {
   const RunResult env = RunToEnd({{"sh", "-c", "echo \"${A-unset} ${HOME-unset}\"; echo err >&2"}, {"A=1", "HOME"}});
   EXPECT_EQ(env.out, "1 unset\n");
   EXPECT_EQ(env.err, "err\n");
+}
+
+TEST(Harness, StartsAChildWithTheLimitsAsked) {
+  // The hard limits, which only go down: the test's own but for those asked.
+  rlimit space{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &space), 0);
+  const std::string ownSpace = space.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(space.rlim_max >> 10);
+  ProcessOptions noCore{{"sh", "-c", "ulimit -Hc; ulimit -Hv"}};
+  noCore.noCore = true;
+  ProcessOptions limited{{"sh", "-c", "ulimit -Hc; ulimit -Hv"}};
+  limited.addressSpaceLimit = 256ULL << 20;
+  for (const auto& [options, expected] : {std::pair{noCore, "0\n" + ownSpace + "\n"}, {limited, "0\n262144\n"}}) {
+    const RunResult r = RunToEnd(options);
+    ASSERT_EQ(r.status, ExitedWith(0)) << r.err;
+    EXPECT_EQ(r.out, expected);
+  }
+}
+
+TEST(Harness, EndsAChildSoMarkedWithTheThreadThatStartedIt) {
+  std::unique_ptr<Process> p;
+  std::thread([&p] {
+    ProcessOptions options{{"sleep", "300"}};
+    options.endWithParent = true;
+    p = std::make_unique<Process>(options);
+  }).join();
+  const auto status = p->Wait(kPatience);
+  ASSERT_TRUE(status) << p->Report();
+  EXPECT_EQ(*status, (ExitStatus{false, SIGTERM})) << Describe(*status);
+}
+
+TEST(Harness, SaysWhenACommandCannotStart) {
+  EXPECT_THROW(Process({{"nagyito-no-such-command"}}), std::runtime_error);
+  EXPECT_THROW(Process({{"/dev/null"}}), std::runtime_error);
 }
 
 }  // namespace

@@ -7,28 +7,11 @@
 #include "platform/font8x8.h"
 #include "platform/palette.h"
 #include "program.h"
+#include "support/expected_layout.h"
 
 namespace wintest {
 namespace {
 
-struct WindowBox {
-  Rect area;           // the window's corners
-  std::string label;   // code page 437 bytes
-  const char* shown;   // the label as a reader sees it, for messages
-  int colour;          // palette index
-};
-
-// Code page 437: 0xA0 á, 0xA1 í, 0xA2 ó, 0x82 é, 0x90 É.
-const WindowBox kWindows[] = {
-    {{2, 10, 313, 239}, "Eredeti", "Eredeti", 4},
-    {{322, 10, 637, 239}, "Nagy\xA1t\xA0s dupl\xA0zva", "Nagyítás duplázva", 1},
-    {{2, 246, 313, 477}, "Nagy\xA1t\xA0s \xA0tlagolva", "Nagyítás átlagolva", 2},
-    {{322, 246, 480, 362}, "Elhagy\xA2 kicsny\xA1t\x82s", "Elhagyó kicsnyítés", 14},
-    {{480, 246, 637, 362}, "Atlag-kicsiny\xA1t\x82s", "Atlag-kicsinyítés", 14},
-    {{322, 362, 480, 477}, "\x90lkiemel\x82s:\x90", "Élkiemelés:É", 3},
-    {{480, 362, 637, 477}, "\x90lkiemel\x82s:\x90-K", "Élkiemelés:É-K", 3},
-};
-const std::string kTitle = "Nagy\xA1t\xA2 program";
 constexpr int kWhite = 15;
 constexpr int kBlack = 0;
 
@@ -81,9 +64,9 @@ std::string Layout(const Image& image) {
     if (!failure.empty()) failures += failure + "\n";
   };
   add(Outline(image, {0, 0, 639, 479}, kWhite, "the white frame"));
-  add(Text(image, kTitle, 316, 2, kWhite, 1, 638, "the title"));
-  for (const WindowBox& w : kWindows) {
-    const Rect& a = w.area;
+  add(Text(image, layout::kTitle, layout::kTitleCentreX, layout::kTitleTop, kWhite, 1, 638, "the title"));
+  for (const layout::Window& w : layout::kWindows) {
+    const Rect a{w.x1, w.y1, w.x2, w.y2};
     const std::string name = std::string("window \"") + w.shown + "\"";
     add(Outline(image, {a.x1, a.y1, a.x2 - 4, a.y2 - 4}, w.colour, name + "'s frame"));
     // Drawn 4 pixels short of the corner: the next pixel out is the black gap.

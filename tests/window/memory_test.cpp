@@ -35,7 +35,6 @@ TEST_P(ProgramMemory, EndsCleanlyOrShowsThePictureAtEveryLimit) {
   const auto side = std::to_string(kSide);
   Xvfb x(side + "x" + side + "x" + std::to_string(GetParam()));
   const platform::Surface& first = ReferenceFrames(kSide, kSide)[0];
-  const Rect whole{0, 0, kSide - 1, kSide - 1};
   for (const unsigned long long mebibytes : {40, 64, 96, 102, 104, 160}) {
     SCOPED_TRACE(std::to_string(mebibytes) + " MiB");
     ProcessOptions options{{NAGYITO_PROGRAM}, {"LC_ALL=C.UTF-8", x.EnvDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}};
@@ -46,7 +45,7 @@ TEST_P(ProgramMemory, EndsCleanlyOrShowsThePictureAtEveryLimit) {
     for (const auto deadline = Clock::now() + kPatience; !program.Poll() && Clock::now() < deadline;) {
       const RunResult found = RunToEnd({{"xdotool", "search", "--onlyvisible", "--name", "^Nagy"}, {x.EnvDisplay()}});
       if (found.status == ExitedWith(0) && !found.out.empty()) {
-        why = ShowsSurface(first, whole)(Screenshot(x.Display()));
+        why = ShowsSurface(first)(Screenshot(x.Display()));
         if (why.empty()) {
           shown = true;
           break;

@@ -1,5 +1,3 @@
-// The reference uses the headless screen with a script of four typed keys, so the
-// in-memory run goes through the same four demonstrations as the real one.
 #include "program.h"
 
 #include <sys/wait.h>
@@ -8,24 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <map>
 #include <tuple>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
-#include "app/frames.h"
-#include "platform/graph.h"
-
 namespace wintest {
-
-
-const std::vector<platform::Surface>& ReferenceFrames(int width, int height) {
-  static std::map<std::pair<int, int>, std::vector<platform::Surface>> rendered;
-  auto found = rendered.find({width, height});
-  if (found == rendered.end()) found = rendered.emplace(std::pair{width, height}, RenderFrames(width, height)).first;
-  return found->second;
-}
 
 std::string RunOn(Xvfb& x, std::vector<std::string> argv) {
   const std::string command = argv[0] + (argv.size() > 1 ? " " + argv[1] : "");
@@ -96,8 +82,8 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::AwaitDemonstration(int index, std::optional<Rect> area) {
-  const Rect whole{0, 0, width_ - 1, height_ - 1};
-  const ScreenWait wait = AwaitScreen(x_->Display(), ShowsSurface(Reference()[index], area.value_or(whole)));
+  const platform::Surface& frame = Reference()[index];
+  const ScreenWait wait = AwaitScreen(x_->Display(), area ? ShowsSurface(frame, *area) : ShowsSurface(frame));
   ASSERT_TRUE(wait.ok) << "demonstration " << index + 1 << ": " << wait.why << "\n" << program_->Report();
 }
 

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "platform/surface.h"
-#include "process.h"
-#include "screen_check.h"
-#include "xvfb.h"
+#include "support/process.h"
+#include "support/reference.h"
+#include "support/screen_check.h"
+#include "support/xvfb.h"
 
 #ifndef NAGYITO_PROGRAM
 #error "NAGYITO_PROGRAM must name the program under test"
@@ -23,11 +24,6 @@
 #endif
 
 namespace wintest {
-
-// What the same code draws in memory on a surface of this size: one frame for each of
-// the four demonstrations, as it waits for its key. Rendered once per size, each time
-// in a child process, since a run uses up the process's one random source.
-const std::vector<platform::Surface>& ReferenceFrames(int width = 640, int height = 480);
 
 class Program {
  public:

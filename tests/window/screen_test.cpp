@@ -1,10 +1,11 @@
-// The real window against the in-memory reference, pixel for pixel, at several screen
-// sizes, and the window's place and title.
+// The real window against the in-memory reference, pixel for pixel, at every screen
+// size of the table from tiny to 4K, and the window's place and title.
 #include <gtest/gtest.h>
 
 #include "platform/palette.h"
-#include "tables/feltolt.h"
 #include "program.h"
+#include "support/screen_sizes.h"
+#include "tables/feltolt.h"
 
 namespace wintest {
 namespace {
@@ -20,6 +21,7 @@ TEST_P(ProgramScreen, ShowsTheReferenceInEachDemonstrationThenEnds) {
     program_->Press("x");
   }
   ExpectExitZero();
+  EXPECT_EQ(program_->Proc().Stderr(), "") << "no range check may fire";
 }
 
 TEST_P(ProgramScreen, WindowFillsTheScreenUnderItsTitle) {
@@ -29,11 +31,8 @@ TEST_P(ProgramScreen, WindowFillsTheScreenUnderItsTitle) {
             "0 0 " + std::to_string(width) + " " + std::to_string(height) + "\nNagyító program\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ProgramScreen,
-                         ::testing::Values(std::pair{640, 480}, std::pair{1024, 768}, std::pair{640, 400}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(Window, ProgramScreen, ::testing::ValuesIn(kScreenSizes),
+                         [](const auto& info) { return SizeName(info.param); });
 
 class ProgramLowScreen : public ProgramTest {
  protected:

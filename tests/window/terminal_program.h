@@ -7,16 +7,16 @@
 #include <termios.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "process.h"
-#include "xvfb.h"
+#include "support/process.h"
+#include "support/terminal.h"
+#include "support/xvfb.h"
 
 namespace wintest {
-
-bool SameMode(const termios& a, const termios& b);
 
 // The program's window on `x`, once it is mapped; throws when it does not come or
 // `ended` says the program is gone.
@@ -28,27 +28,19 @@ std::string AwaitWindow(Xvfb& x, const std::function<bool()>& ended);
 class TerminalProgram {
  public:
   explicit TerminalProgram(Xvfb& x, const std::vector<std::string>& env = {});
-  ~TerminalProgram();
-  TerminalProgram(const TerminalProgram&) = delete;
-  TerminalProgram& operator=(const TerminalProgram&) = delete;
 
-  const termios& Original() const { return original_; }
-  termios Mode() const;
+  const termios& Original() const { return terminal_.Original(); }
+  termios Mode() const { return terminal_.Mode(); }
   void Type(const std::string& bytes);
-  void Signal(int signal);
-  std::optional<ExitStatus> Wait(Clock::duration timeout);
-  std::string Stdout() const;
-  std::string Stderr() const;
-  std::string Report();
+  void Signal(int signal) { process_->Signal(signal); }
+  std::optional<ExitStatus> Wait(Clock::duration timeout) { return process_->Wait(timeout); }
+  std::string Stdout() const { return process_->Stdout(); }
+  std::string Stderr() const { return process_->Stderr(); }
+  std::string Report() { return process_->Report(); }
 
  private:
-  int master_ = -1;
-  int slave_ = -1;
-  int outFd_ = -1;
-  int errFd_ = -1;
-  pid_t pid_ = -1;
-  std::optional<ExitStatus> status_;
-  termios original_{};
+  PseudoTerminal terminal_;  // outlives the program
+  std::unique_ptr<Process> process_;
 };
 
 // An interactive bash with job control on a new pseudo-terminal, its prompt a marker.
@@ -68,18 +60,17 @@ class ShellOnATerminal {
   std::optional<std::size_t> Await(const std::string& text, std::size_t from);
   // Waits for the next prompt after `from`; its end.
   std::optional<std::size_t> AwaitPrompt(std::size_t from) { return Await(kPrompt, from); }
-  termios Mode() const;
+  termios Mode() const { return terminal_.Mode(); }
   pid_t ForegroundGroup() const;
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return process_->Pid(); }
 
   static constexpr const char* kPrompt = "@@ready@@ ";
 
  private:
   void Collect(int timeoutMs);
 
-  int master_ = -1;
-  int slave_ = -1;
-  pid_t pid_ = -1;
+  PseudoTerminal terminal_;
+  std::unique_ptr<Process> process_;
   std::string output_;
 };
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "process.h"
+#include "support/process.h"
 
 namespace wintest {
 namespace {

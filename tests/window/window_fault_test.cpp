@@ -68,7 +68,7 @@ TEST_P(WindowPlace, OpensAtTheLargestSizeItCanShowAndShowsTheSurface) {
   }
   const RunResult described = RunToEnd({{NAGYITO_XHELPER, "describe", window}, {"DISPLAY=" + display}});
   EXPECT_EQ(described.out, "0 0 " + std::to_string(c.width) + " " + std::to_string(c.height) + "\nNagyító program\n");
-  const ScreenWait wait = AwaitScreen(display, ShowsSurface(reference[0], Rect{0, 0, c.width - 1, c.height - 1}));
+  const ScreenWait wait = AwaitScreen(display, ShowsSurface(reference[0]));
   ASSERT_TRUE(wait.ok) << wait.why << "\n" << program.Report();
   const RunResult keys = RunToEnd({{"xdotool", "key", "x", "y", "z", "w"}, {"DISPLAY=" + display}});
   ASSERT_EQ(keys.status, ExitedWith(0)) << keys.err;

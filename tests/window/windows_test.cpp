@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "program.h"
+#include "support/screen_sizes.h"
 
 #ifndef NAGYITO_WINE
 #error "NAGYITO_WINE must name the script that runs a Windows program under Wine"
@@ -88,10 +89,8 @@ TEST_P(WindowsScreen, IsMaximizedAcrossTheScreenUnderItsTitle) {
   EXPECT_GT(client_.height, height - 64);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowsScreen, ::testing::Values(std::pair{640, 480}, std::pair{1024, 768}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, WindowsScreen, ::testing::ValuesIn(kScreenSizes),
+                         [](const auto& info) { return SizeName(info.param); });
 
 struct KeysCase {
   const char* name;

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pattern.h"
+#include "support/pattern.h"
 
 namespace {
 
