@@ -1,8 +1,11 @@
 // nagyito: four images, each shown seven ways; a key steps to the next.
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "app/futtatas.h"
 #include "app/inic.h"
+#include "app/options.h"
 #include "platform/backends/desktop_screen.h"
 #include "platform/console.h"
 #include "platform/descriptors.h"
@@ -10,12 +13,18 @@
 #include "platform/halt.h"
 #include "platform/terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
   platform::KeepStandardDescriptorsOpen();
   platform::EndOnUncaughtExceptions();
   try {
+    const ParsedOptions parsed = ParseOptions(argc, argv, std::getenv("NAGYITO_SCALE"));
+    if (parsed.end) {
+      std::fputs(parsed.out.c_str(), stdout);
+      std::fputs(parsed.err.c_str(), stderr);
+      return parsed.status;
+    }
     const platform::TerminalSession terminal;  // keys typed in the terminal count too
-    platform::SetScreenOpener([] { return platform::OpenDesktopScreen(Cim); });
+    platform::SetScreenOpener([scale = parsed.options.scale] { return platform::OpenDesktopScreen(Cim, scale); });
     Futtatas();
   } catch (const std::bad_alloc&) {
     // Unwound by now: the terminal is back, and a screen that was being opened is closed.

@@ -43,7 +43,7 @@ platform::Screen* WindowOfSize(int width, int height, std::string& error) {
     return nullptr;
   }
   setenv("DISPLAY", servers.back()->Display().c_str(), 1);
-  screen = platform::OpenDesktopScreen("bench");
+  screen = platform::OpenDesktopScreen("bench", 1);
   if (!screen) error = "no window on the private display";
   else if (screen->Width() != width || screen->Height() != height) error = "the window is not the display's size";
   if (!error.empty()) screen.reset();
@@ -58,7 +58,8 @@ void Present(benchmark::State& state, int width, int height) {
     return;
   }
   const platform::Surface surface = Pattern(width, height);
-  for (auto _ : state) screen->Present(surface);
+  const platform::Area whole{0, 0, width, height};
+  for (auto _ : state) screen->Present(surface, std::span(&whole, 1));
   state.SetItemsProcessed(state.iterations() * width * height);
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/changes.h"
 #include "platform/drawing_state.h"
 #include "platform/halt.h"
 
@@ -29,6 +30,7 @@ using detail::surfaceChanged;
 
 std::int16_t lastResult = grOk;
 std::string driverPath;  // recorded, as InitGraph's callers expect; nothing reads it
+Surface shown;           // what the screen last showed
 ScreenOpener opener;
 
 std::unique_ptr<Screen> screen;
@@ -116,6 +118,7 @@ void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_v
       return;
     }
     surface = Surface(opened->Width(), opened->Height());
+    shown = Surface();
     {
       std::lock_guard lock(screenMutex);
       screen = std::move(opened);
@@ -144,6 +147,7 @@ void CloseGraph() {
   closing.reset();
   RemoveRelease(&CloseGraph);
   surface = Surface();
+  shown = Surface();
   ResetDrawingState();
 }
 
@@ -204,7 +208,16 @@ Screen* GraphScreen() { return screen.get(); }
 
 void PresentSurface(bool force) {
   if (!screen || !(surfaceChanged || force)) return;
-  screen->Present(surface);
+  // Between two demonstrations only their images differ, though the layout is drawn
+  // again: comparing with what was shown finds that at no cost to drawing.
+  const bool whole = force || shown.pixels.size() != surface.pixels.size();
+  const std::vector<Area> changed =
+      whole ? std::vector<Area>{{0, 0, surface.width, surface.height}} : ChangedAreas(shown, surface);
+  if (!changed.empty()) screen->Present(surface, changed);
+  if (whole)
+    shown = surface;
+  else
+    CopyAreas(surface, changed, shown);
   surfaceChanged = false;
   UpdatePixelPath();
 }

@@ -1,8 +1,10 @@
 // The small interface a window backend implements for the graphics layer: show the
-// surface one to one, and wait for the next event. Backends never draw on their own.
+// surface, each of its pixels as a square of the display scale's size, and wait for
+// the next event. Backends never draw on their own.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <variant>
 
 #include "platform/keys.h"
@@ -23,12 +25,15 @@ class Screen {
  public:
   virtual ~Screen() = default;
 
-  // The drawing area's size, fixed when the screen was opened.
+  // The surface's size: the drawing area divided by the display scale, fixed when
+  // the screen was opened.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
 
-  // Shows `surface` (Width() x Height() palette indices) in the window.
-  virtual void Present(const Surface& surface) = 0;
+  // Shows `surface` (Width() x Height() palette indices) in the window, black beyond
+  // it. Only the `changed` areas differ from what the window last showed; the first
+  // present, and the first after a Repaint, lists the whole surface.
+  virtual void Present(const Surface& surface, std::span<const Area> changed) = 0;
 
   // Blocks until the next event; never polls.
   virtual ScreenEvent NextEvent() = 0;

@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// A rectangle of pixels: (x, y) is its top-left one.
+struct Area {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Area&, const Area&) = default;
+};
+
 struct Surface {
   int width = 0;
   int height = 0;

@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// Opens the desktop window, maximized, titled `title` (code page 437 bytes), or
-// returns null when no graphics screen can be had.
-std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title);
+// Opens the desktop window, maximized, titled `title` (code page 437 bytes), showing
+// each surface pixel as `scale` x `scale` screen pixels (0: as the desktop's own
+// setting asks); or returns null when no graphics screen can be had.
+std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale);
 
 }  // namespace platform

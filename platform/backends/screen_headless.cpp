@@ -8,7 +8,8 @@ namespace platform {
 HeadlessScreen::HeadlessScreen(int width, int height, std::vector<ScreenEvent> script)
     : width_(width), height_(height), script_(script.begin(), script.end()) {}
 
-void HeadlessScreen::Present(const Surface& surface) {
+void HeadlessScreen::Present(const Surface& surface, std::span<const Area> changed) {
+  lastChanged.assign(changed.begin(), changed.end());
   if (onPresent) onPresent(surface);
 }
 

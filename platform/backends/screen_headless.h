@@ -17,12 +17,14 @@ class HeadlessScreen final : public Screen {
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }
-  void Present(const Surface& surface) override;
+  void Present(const Surface& surface, std::span<const Area> changed) override;
   ScreenEvent NextEvent() override;  // aborts when the script has run out
   void PostWake() override;
 
   // Called with every presented frame.
   std::function<void(const Surface&)> onPresent;
+  // What the last present said had changed.
+  std::vector<Area> lastChanged;
 
  private:
   int width_;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,14 @@
 #include "platform/backends/screen_x11_image.h"
 #include "platform/cp437.h"
 #include "platform/halt.h"
+#include "platform/scale.h"
 #include "platform/utf8.h"
 
 // Last: their macros (None, Status, Bool) would clash with names in the headers above.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/extensions/Xext.h>
 
 #include "platform/backends/x11_window_manager.h"
@@ -102,8 +105,8 @@ void InstallXHandlers() {
 
 class SdlScreen final : public Screen {
  public:
-  SdlScreen(SDL_Window* window, Uint32 wakeEvent, std::unique_ptr<SdlPresenter> presenter)
-      : window_(window), wakeEvent_(wakeEvent), presenter_(std::move(presenter)) {
+  SdlScreen(SDL_Window* window, Uint32 wakeEvent, int scale, std::unique_ptr<SdlPresenter> presenter)
+      : window_(window), wakeEvent_(wakeEvent), scale_(scale), presenter_(std::move(presenter)) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
@@ -143,13 +146,15 @@ class SdlScreen final : public Screen {
     // Let a window manager's maximizing arrive before the client area is measured.
     SDL_PumpEvents();
     SDL_GetWindowSize(window_, &width_, &height_);
+    width_ /= scale_;
+    height_ /= scale_;
   }
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }
 
-  void Present(const Surface& surface) override {
-    if (!presenter_->Present(surface)) HaltUnshowable();
+  void Present(const Surface& surface, std::span<const Area> changed) override {
+    if (!presenter_->Present(surface, changed)) HaltUnshowable();
   }
 
   ScreenEvent NextEvent() override {
@@ -265,6 +270,7 @@ class SdlScreen final : public Screen {
 
   SDL_Window* window_;
   Uint32 wakeEvent_;
+  int scale_;
   std::unique_ptr<SdlPresenter> presenter_;
   Display* xDisplay_ = nullptr;
   Window xWindow_ = 0;
@@ -352,9 +358,28 @@ void SetLatin1Name(SDL_Window* window, const std::string& utf8Title) {
                   reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
 }
 
+// The scale the desktop asks for: under X11 its Xft.dpi resource, 96 dots an inch to a
+// step.
+int DesktopScale(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 1;
+  const char* resources = XResourceManagerString(info.info.x11.display);
+  if (resources == nullptr) return 1;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  char* type = nullptr;
+  XrmValue value{};
+  int scale = 1;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True && value.addr != nullptr)
+    scale = ScaleForDpi(std::strtod(value.addr, nullptr));
+  XrmDestroyDatabase(database);
+  return scale;
+}
+
 }  // namespace
 
-std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title) {
+std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT and SIGTERM end the program like any other, not as a window close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -376,7 +401,8 @@ std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title) {
   SDL_Window* window = SDL_CreateWindow(utf8Title.c_str(), usable.x, usable.y, usable.w, usable.h,
                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE);
   const Uint32 wakeEvent = SDL_RegisterEvents(1);
-  std::unique_ptr<SdlPresenter> presenter = window != nullptr ? MakeSdlPresenter(window) : nullptr;
+  if (scale == 0 && window != nullptr) scale = DesktopScale(window);
+  std::unique_ptr<SdlPresenter> presenter = window != nullptr ? MakeSdlPresenter(window, scale) : nullptr;
   if (window == nullptr || wakeEvent == static_cast<Uint32>(-1) || !presenter) {
     presenter.reset();
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -388,7 +414,7 @@ std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title) {
   SetLatin1Name(window, utf8Title);
   // The window's destruction by another client comes only as an X event.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  auto screen = std::make_unique<SdlScreen>(window, wakeEvent, std::move(presenter));
+  auto screen = std::make_unique<SdlScreen>(window, wakeEvent, scale, std::move(presenter));
   screen->Show();
   return screen;
 }

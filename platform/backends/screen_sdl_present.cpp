@@ -6,61 +6,93 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
-#include "platform/palette.h"
+#include "platform/backends/magnify.h"
 #include "platform/backends/screen_x11_image.h"
+#include "platform/palette.h"
 
 namespace platform {
 namespace {
 
+// Whether `changed` is the whole surface: the first present, or a repaint, which also
+// paints what lies beyond it.
+bool Whole(const Surface& surface, std::span<const Area> changed) {
+  return changed.size() == 1 && changed[0] == Area{0, 0, surface.width, surface.height};
+}
+
 class WindowSurfacePresenter final : public SdlPresenter {
  public:
-  explicit WindowSurfacePresenter(SDL_Window* window) : window_(window) {}
-  ~WindowSurfacePresenter() override {
-    if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
-  }
-  WindowSurfacePresenter(const WindowSurfacePresenter&) = delete;
-  WindowSurfacePresenter& operator=(const WindowSurfacePresenter&) = delete;
+  WindowSurfacePresenter(SDL_Window* window, int scale) : window_(window), scale_(scale) {}
 
-  bool Present(const Surface& surface) override {
+  bool Present(const Surface& surface, std::span<const Area> changed) override {
     SDL_Surface* target = SDL_GetWindowSurface(window_);  // a new one after a resize
-    if (target == nullptr || !WrapIndexed(surface)) return false;
-    if (target->w != surface.width || target->h != surface.height)
-      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    SDL_Rect area{0, 0, surface.width, surface.height};
-    SDL_BlitSurface(indexed_, &area, target, &area);
-    return SDL_UpdateWindowSurface(window_) == 0;
+    if (target == nullptr || !TableFor(target->format)) return false;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    const PixelBuffer buffer{static_cast<std::uint8_t*>(target->pixels), target->pitch, target->w, target->h,
+                             target->format->BytesPerPixel};
+    const bool whole = Whole(surface, changed);
+    if (whole) FillBeyond(surface, scale_, table_[0], buffer);
+    MagnifyAreas(surface, changed, scale_, table_, buffer);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+    rects_.clear();
+    for (const Area& area : changed) {
+      const Area out = Magnified(area, scale_, buffer);
+      rects_.push_back({out.x, out.y, out.width, out.height});
+    }
+    return SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) == 0;
   }
 
  private:
-  // An 8-bit SDL surface over the surface's own pixels, with the palette set once.
-  bool WrapIndexed(const Surface& surface) {
-    auto* pixels = const_cast<std::uint8_t*>(surface.pixels.data());  // SDL only reads it
-    if (indexed_ != nullptr && indexed_->pixels == pixels) return true;
-    if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
-    indexed_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, surface.width, surface.height, 8,
-                                                  surface.width, SDL_PIXELFORMAT_INDEX8);
-    if (indexed_ == nullptr) return false;
-    SDL_Color colors[256];
-    const Palette& palette = DefaultPalette();
-    for (int i = 0; i < 256; ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b, 255};
-    SDL_SetPaletteColors(indexed_->format->palette, colors, 0, 256);
-    return true;
+  // Each palette index's pixel in the window surface's format, as SDL's own 8-bit
+  // blit writes it (this also gets 24-bit byte orders right).
+  bool TableFor(const SDL_PixelFormat* format) {
+    if (format->format == tableFormat_) return true;
+    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 8, SDL_PIXELFORMAT_INDEX8);
+    SDL_Surface* mapped = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, format->BitsPerPixel, format->format);
+    bool made = indexed != nullptr && mapped != nullptr;
+    if (made) {
+      SDL_Color colors[256];
+      const Palette& palette = DefaultPalette();
+      for (int i = 0; i < 256; ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b, 255};
+      SDL_SetPaletteColors(indexed->format->palette, colors, 0, 256);
+      auto* indices = static_cast<std::uint8_t*>(indexed->pixels);
+      for (int i = 0; i < 256; ++i) indices[i] = static_cast<std::uint8_t>(i);
+      made = SDL_BlitSurface(indexed, nullptr, mapped, nullptr) == 0;
+    }
+    if (made) {
+      const int bytes = mapped->format->BytesPerPixel;
+      for (int i = 0; i < 256; ++i)
+        std::memcpy(table_[i].data(), static_cast<std::uint8_t*>(mapped->pixels) + i * bytes, bytes);
+      tableFormat_ = format->format;
+    }
+    SDL_FreeSurface(indexed);
+    SDL_FreeSurface(mapped);
+    return made;
   }
 
   SDL_Window* window_;
-  SDL_Surface* indexed_ = nullptr;
+  int scale_;
+  Uint32 tableFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+  PixelTable table_{};
+  std::vector<SDL_Rect> rects_;
 };
 
 // A renderer of SDL's choice and a streaming XRGB texture of the surface's size, for
-// drivers that have no window surface with acceleration off (Wayland among them).
+// drivers that have no window surface with acceleration off (Wayland among them). The
+// renderer magnifies it, nearest neighbour.
 class TexturePresenter final : public SdlPresenter {
  public:
-  explicit TexturePresenter(SDL_Window* window) : window_(window) {
+  TexturePresenter(SDL_Window* window, int scale) : window_(window), scale_(scale) {
     const Palette& palette = DefaultPalette();
-    for (int i = 0; i < 256; ++i)
-      xrgb_[i] = 0xFF000000u | std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
+    for (int i = 0; i < 256; ++i) {
+      const std::uint32_t xrgb =
+          0xFF000000u | std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
+      std::memcpy(table_[i].data(), &xrgb, 4);
+    }
   }
   ~TexturePresenter() override {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -76,25 +108,27 @@ class TexturePresenter final : public SdlPresenter {
     if (renderer_ == nullptr) return false;
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    return MakeTexture(width, height);
+    return MakeTexture(width / scale_, height / scale_);
   }
 
-  bool Present(const Surface& surface) override {
+  bool Present(const Surface& surface, std::span<const Area> changed) override {
     if ((surface.width != width_ || surface.height != height_) && !MakeTexture(surface.width, surface.height))
       return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-    for (int y = 0; y < height_; ++y) {
-      const std::uint8_t* from = surface.pixels.data() + static_cast<std::size_t>(y) * surface.width;
-      auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                  static_cast<std::ptrdiff_t>(y) * pitch);
-      for (int x = 0; x < width_; ++x) to[x] = xrgb_[from[x]];
+    for (const Area& area : changed) {
+      const SDL_Rect rect{area.x, area.y, area.width, area.height};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) return false;
+      // The locked rectangle's top-left is the buffer's first pixel.
+      const PixelBuffer buffer{static_cast<std::uint8_t*>(pixels) - area.y * pitch - area.x * 4, pitch,
+                               area.x + area.width, area.y + area.height, 4};
+      MagnifyAreas(surface, std::span(&area, 1), 1, table_, buffer);
+      SDL_UnlockTexture(texture_);
     }
-    SDL_UnlockTexture(texture_);
-    const SDL_Rect area{0, 0, width_, height_};
+    const SDL_Rect from{0, 0, width_, height_};
+    const SDL_Rect to{0, 0, width_ * scale_, height_ * scale_};
     if (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer_) != 0 ||
-        SDL_RenderCopy(renderer_, texture_, &area, &area) != 0)
+        SDL_RenderCopy(renderer_, texture_, &from, &to) != 0)
       return false;
     SDL_RenderPresent(renderer_);
     return true;
@@ -105,26 +139,28 @@ class TexturePresenter final : public SdlPresenter {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  std::max(width, 1), std::max(height, 1));
+    if (texture_ != nullptr) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     width_ = texture_ != nullptr ? width : 0;
     height_ = texture_ != nullptr ? height : 0;
     return texture_ != nullptr;
   }
 
   SDL_Window* window_;
+  int scale_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0;
   int height_ = 0;
-  std::array<std::uint32_t, 256> xrgb_{};
+  PixelTable table_{};
 };
 
 }  // namespace
 
-std::unique_ptr<SdlPresenter> MakeSdlPresenter(SDL_Window* window) {
+std::unique_ptr<SdlPresenter> MakeSdlPresenter(SDL_Window* window, int scale) {
   // 8- and 30-bit X visuals, and Wayland with acceleration off, have no window surface.
-  if (SDL_GetWindowSurface(window) != nullptr) return std::make_unique<WindowSurfacePresenter>(window);
-  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") return MakeX11ImagePresenter(window);
-  auto presenter = std::make_unique<TexturePresenter>(window);
+  if (SDL_GetWindowSurface(window) != nullptr) return std::make_unique<WindowSurfacePresenter>(window, scale);
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") return MakeX11ImagePresenter(window, scale);
+  auto presenter = std::make_unique<TexturePresenter>(window, scale);
   if (!presenter->Open()) return nullptr;
   return presenter;
 }

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <span>
 
 #include "platform/surface.h"
 
@@ -13,15 +14,17 @@ namespace platform {
 class SdlPresenter {
  public:
   virtual ~SdlPresenter() = default;
-  // Shows `surface` from the window's top-left corner, black beyond it. False when it
-  // could not be shown (SDL_GetError says why).
-  virtual bool Present(const Surface& surface) = 0;
+  // Shows the `changed` areas of `surface` from the window's top-left corner, each of
+  // its pixels as a square of the scale's size; a present of the whole surface also
+  // paints the rest of the window black. False when it could not be shown
+  // (SDL_GetError says why).
+  virtual bool Present(const Surface& surface, std::span<const Area> changed) = 0;
   // A window manager has installed the window's own colormap (X11).
   virtual void ToplevelColormapInstalled() {}
 };
 
-// The first way of presenting that works for `window`, or null when none does: then
-// the window is no graphics screen.
-std::unique_ptr<SdlPresenter> MakeSdlPresenter(SDL_Window* window);
+// The first way of presenting that works for `window` at `scale`, or null when none
+// does: then the window is no graphics screen.
+std::unique_ptr<SdlPresenter> MakeSdlPresenter(SDL_Window* window, int scale);
 
 }  // namespace platform

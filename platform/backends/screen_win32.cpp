@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/backends/desktop_screen.h"
 #include "platform/backends/win32_virtual_keys.h"
 #include "platform/palette.h"
+#include "platform/scale.h"
 
 namespace platform {
 namespace {
@@ -27,17 +29,20 @@ struct IndexedInfo {
   RGBQUAD colors[256];
 };
 
+double WindowDpi(HWND window);
+
 class Win32Screen final : public Screen {
  public:
-  explicit Win32Screen(HWND window) : window_(window) {
+  Win32Screen(HWND window, int scale) : window_(window), scale_(scale) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(window_, SW_SHOWMAXIMIZED);
     SetForegroundWindow(window_);
     Settle();
     RECT client{};
     GetClientRect(window_, &client);
-    width_ = client.right - client.left;
-    height_ = client.bottom - client.top;
+    if (scale_ == 0) scale_ = ScaleForDpi(WindowDpi(window_));
+    width_ = (client.right - client.left) / scale_;
+    height_ = (client.bottom - client.top) / scale_;
 
     std::memset(&info_, 0, sizeof info_);
     info_.header.biSize = sizeof(BITMAPINFOHEADER);
@@ -58,16 +63,18 @@ class Win32Screen final : public Screen {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
 
-  void Present(const Surface& surface) override {
+  void Present(const Surface& surface, std::span<const Area> changed) override {
     HDC dc = GetDC(window_);
     if (dc == nullptr) return;
+    const int shownWidth = surface.width * scale_, shownHeight = surface.height * scale_;
     RECT client{};
     GetClientRect(window_, &client);
-    if (client.right > surface.width || client.bottom > surface.height) {
-      // After a resize the rest of the client area shows black.
+    if (client.right > shownWidth || client.bottom > shownHeight) {
+      // The strips that no whole surface pixel fills, and after a resize the rest of
+      // the client area, show black.
       HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-      RECT right{surface.width, 0, client.right, client.bottom};
-      RECT below{0, surface.height, surface.width, client.bottom};
+      RECT right{shownWidth, 0, client.right, client.bottom};
+      RECT below{0, shownHeight, shownWidth, client.bottom};
       FillRect(dc, &right, black);
       FillRect(dc, &below, black);
     }
@@ -83,9 +90,11 @@ class Win32Screen final : public Screen {
     }
     info_.header.biWidth = surface.width;
     info_.header.biHeight = -surface.height;  // top-down, as the surface is
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(surface.width), static_cast<DWORD>(surface.height), 0, 0, 0,
-                      static_cast<UINT>(surface.height), bits, reinterpret_cast<const BITMAPINFO*>(&info_),
-                      DIB_RGB_COLORS);
+    SetStretchBltMode(dc, COLORONCOLOR);  // whole pixels repeated, none blended
+    for (const Area& area : changed)
+      StretchDIBits(dc, area.x * scale_, area.y * scale_, area.width * scale_, area.height * scale_, area.x, area.y,
+                    area.width, area.height, bits, reinterpret_cast<const BITMAPINFO*>(&info_), DIB_RGB_COLORS,
+                    SRCCOPY);
     ReleaseDC(window_, dc);
   }
 
@@ -186,6 +195,7 @@ class Win32Screen final : public Screen {
 
  private:
   HWND window_;
+  int scale_;
   int width_ = 0;
   int height_ = 0;
   IndexedInfo info_;
@@ -193,6 +203,30 @@ class Win32Screen final : public Screen {
   std::deque<ScreenEvent> pending_;
   Utf16Joiner joiner_;
 };
+
+// The window's dots an inch: its monitor's where the system tells them apart.
+double WindowDpi(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  if (const auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(
+          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"))))
+    if (const UINT dpi = getDpi(window); dpi != 0) return dpi;
+  HDC dc = GetDC(window);
+  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+  if (dc != nullptr) ReleaseDC(window, dc);
+  return dpi;
+}
+
+// Per monitor, so that the system neither scales the window's pixels itself (blurred)
+// nor hides the monitor's DPI from it. Before any window is made.
+void DeclareDpiAwareness() {
+  using SetContextFunction = BOOL(WINAPI*)(HANDLE);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (const auto setContext = reinterpret_cast<SetContextFunction>(
+          reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext"))))
+    if (setContext(reinterpret_cast<HANDLE>(-4)))  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+      return;
+  SetProcessDPIAware();
+}
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* screen = reinterpret_cast<Win32Screen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -216,7 +250,8 @@ bool RegisterOnce(HINSTANCE instance) {
 
 }  // namespace
 
-std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title) {
+std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
+  DeclareDpiAwareness();
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!RegisterOnce(instance)) return nullptr;
   const std::wstring wideTitle = Cp437ToUtf16(title);
@@ -228,7 +263,7 @@ std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title) {
   HWND window = CreateWindowExW(0, kClassName, wideTitle.c_str(), WS_OVERLAPPEDWINDOW, area.left, area.top,
                                 area.right - area.left, area.bottom - area.top, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
-  return std::make_unique<Win32Screen>(window);
+  return std::make_unique<Win32Screen>(window, scale);
 }
 
 }  // namespace platform

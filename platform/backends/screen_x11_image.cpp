@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/magnify.h"
 #include "platform/palette.h"
 
 // Last: its macros (None, Status, Bool) would clash with names in the headers above.
@@ -171,8 +172,8 @@ class PaletteWindow {
 
 class X11ImagePresenter final : public SdlPresenter {
  public:
-  X11ImagePresenter(SDL_Window* sdlWindow, Display* display, Window window)
-      : sdlWindow_(sdlWindow), display_(display), window_(window) {}
+  X11ImagePresenter(SDL_Window* sdlWindow, Display* display, Window window, int scale)
+      : sdlWindow_(sdlWindow), display_(display), window_(window), scale_(scale) {}
   ~X11ImagePresenter() override {
     DropImage();
     if (childGc_ != nullptr) XFreeGC(display_, childGc_);
@@ -219,9 +220,8 @@ class X11ImagePresenter final : public SdlPresenter {
     bytesPerPixel_ = image_->bits_per_pixel / 8;
     if (image_->bits_per_pixel % 8 != 0 || bytesPerPixel_ < 1 || bytesPerPixel_ > 4)
       return Refuse("%d bits per pixel", image_->bits_per_pixel);
-    for (int i = 0; i < 256; ++i) Encode(pixels[i], &table_[static_cast<std::size_t>(i) * 4]);
+    for (int i = 0; i < 256; ++i) Encode(pixels[i], table_[i].data());
     Encode(0, blackBytes_.data());
-    FillBlack();
     return true;
   }
 
@@ -232,76 +232,52 @@ class X11ImagePresenter final : public SdlPresenter {
     }
   }
 
-  bool Present(const Surface& surface) override {
+  bool Present(const Surface& surface, std::span<const Area> changed) override {
     int width = 0, height = 0;
     SDL_GetWindowSize(sdlWindow_, &width, &height);
-    if (palette_) return PresentIndexed(surface, width, height);
-    if (width != image_->width || height != image_->height) {
-      if (!MakeImage(width, height)) return false;
-      FillBlack();
+    const bool whole = changed.size() == 1 && changed[0] == Area{0, 0, surface.width, surface.height};
+    // On a PseudoColor screen the child holds the whole magnified surface and SDL's
+    // window clips it; the rest of SDL's window is painted black around it.
+    const int imageWidth = palette_ ? surface.width * scale_ : width;
+    const int imageHeight = palette_ ? surface.height * scale_ : height;
+    if (imageWidth != image_->width || imageHeight != image_->height) {
+      if (!MakeImage(imageWidth, imageHeight)) return false;
+      if (palette_) palette_->Resize(imageWidth, imageHeight);
     }
-    const int w = std::min(width, surface.width);
-    const int h = std::min(height, surface.height);
-    switch (bytesPerPixel_) {
-      case 1: Convert<1>(surface, w, h); break;
-      case 2: Convert<2>(surface, w, h); break;
-      case 3: Convert<3>(surface, w, h); break;
-      default: Convert<4>(surface, w, h); break;
+    const PixelBuffer buffer{reinterpret_cast<std::uint8_t*>(image_->data), image_->bytes_per_line, image_->width,
+                             image_->height, bytesPerPixel_};
+    if (whole && !palette_) FillBeyond(surface, scale_, blackBytes_, buffer);
+    MagnifyAreas(surface, changed, scale_, table_, buffer);
+    const Window target = palette_ ? palette_->Id() : window_;
+    GC gc = palette_ ? childGc_ : gc_;
+    if (whole) {
+      XPutImage(display_, target, gc, image_, 0, 0, 0, 0, static_cast<unsigned>(image_->width),
+                static_cast<unsigned>(image_->height));
+    } else {
+      for (const Area& area : changed) {
+        const Area out = Magnified(area, scale_, buffer);
+        XPutImage(display_, target, gc, image_, out.x, out.y, out.x, out.y, static_cast<unsigned>(out.width),
+                  static_cast<unsigned>(out.height));
+      }
     }
-    XPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, static_cast<unsigned>(image_->width),
-              static_cast<unsigned>(image_->height));
+    if (whole && palette_) {
+      if (width > imageWidth)
+        XFillRectangle(display_, window_, gc_, imageWidth, 0, static_cast<unsigned>(width - imageWidth),
+                       static_cast<unsigned>(height));
+      if (height > imageHeight)
+        XFillRectangle(display_, window_, gc_, 0, imageHeight, static_cast<unsigned>(std::min(width, imageWidth)),
+                       static_cast<unsigned>(height - imageHeight));
+    }
     XFlush(display_);
     return true;
   }
 
  private:
-  // The child holds the whole surface and SDL's window clips it; the rest of SDL's window
-  // is painted black around it.
-  bool PresentIndexed(const Surface& surface, int width, int height) {
-    if (surface.width != image_->width || surface.height != image_->height) {
-      if (!MakeImage(surface.width, surface.height)) return false;
-      palette_->Resize(surface.width, surface.height);
-    }
-    switch (bytesPerPixel_) {
-      case 1: Convert<1>(surface, surface.width, surface.height); break;
-      case 2: Convert<2>(surface, surface.width, surface.height); break;
-      case 3: Convert<3>(surface, surface.width, surface.height); break;
-      default: Convert<4>(surface, surface.width, surface.height); break;
-    }
-    XPutImage(display_, palette_->Id(), childGc_, image_, 0, 0, 0, 0, static_cast<unsigned>(image_->width),
-              static_cast<unsigned>(image_->height));
-    if (width > surface.width)
-      XFillRectangle(display_, window_, gc_, surface.width, 0, static_cast<unsigned>(width - surface.width),
-                     static_cast<unsigned>(height));
-    if (height > surface.height)
-      XFillRectangle(display_, window_, gc_, 0, surface.height, static_cast<unsigned>(std::min(width, surface.width)),
-                     static_cast<unsigned>(height - surface.height));
-    XFlush(display_);
-    return true;
-  }
-
   // The pixel value's bytes in the image's byte order, as they are to be stored.
   void Encode(unsigned long pixel, std::uint8_t* out) const {
     for (int i = 0; i < bytesPerPixel_; ++i) {
       const int shift = 8 * (image_->byte_order == LSBFirst ? i : bytesPerPixel_ - 1 - i);
       out[i] = static_cast<std::uint8_t>(pixel >> shift);
-    }
-  }
-
-  template <int kBytes>
-  void Convert(const Surface& surface, int w, int h) {
-    for (int y = 0; y < h; ++y) {
-      const std::uint8_t* from = surface.pixels.data() + static_cast<std::size_t>(y) * surface.width;
-      auto* to = reinterpret_cast<std::uint8_t*>(image_->data) + static_cast<std::size_t>(y) * image_->bytes_per_line;
-      for (int x = 0; x < w; ++x, to += kBytes) std::memcpy(to, &table_[std::size_t{from[x]} * 4], kBytes);
-    }
-  }
-
-  // Beyond the surface the window stays black; the surface's part is rewritten each time.
-  void FillBlack() {
-    for (int y = 0; y < image_->height; ++y) {
-      auto* row = reinterpret_cast<std::uint8_t*>(image_->data) + static_cast<std::size_t>(y) * image_->bytes_per_line;
-      for (int x = 0; x < image_->width; ++x) std::memcpy(row + x * bytesPerPixel_, blackBytes_.data(), bytesPerPixel_);
     }
   }
 
@@ -341,18 +317,19 @@ class X11ImagePresenter final : public SdlPresenter {
   XImage* image_ = nullptr;
   std::unique_ptr<char[]> pixelData_;
   int bytesPerPixel_ = 4;
-  std::array<std::uint8_t, 256 * 4> table_{};
+  int scale_;
+  PixelTable table_{};
   std::array<std::uint8_t, 4> blackBytes_{};
 };
 
 }  // namespace
 
-std::unique_ptr<SdlPresenter> MakeX11ImagePresenter(SDL_Window* window) {
+std::unique_ptr<SdlPresenter> MakeX11ImagePresenter(SDL_Window* window, int scale) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) return nullptr;
   try {
-    auto presenter = std::make_unique<X11ImagePresenter>(window, info.info.x11.display, info.info.x11.window);
+    auto presenter = std::make_unique<X11ImagePresenter>(window, info.info.x11.display, info.info.x11.window, scale);
     if (!presenter->Open()) return nullptr;
     return presenter;
   } catch (const std::bad_alloc&) {

@@ -1,0 +1,80 @@
+// The surface's pixels written into a window's pixel buffer, through a table from
+// palette index to the buffer's pixel bytes, each surface pixel as a square of
+// scale x scale. Nearest neighbour: nothing is blended.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "platform/surface.h"
+
+namespace platform {
+
+// Each palette index's pixel, as the bytes to store (up to 4).
+using PixelTable = std::array<std::array<std::uint8_t, 4>, 256>;
+
+// A buffer of `width` x `height` pixels of `bytesPerPixel` bytes, rows `pitch` apart.
+struct PixelBuffer {
+  std::uint8_t* pixels;
+  std::ptrdiff_t pitch;
+  int width, height, bytesPerPixel;
+};
+
+// Where `area` of the surface lands in a buffer of that size: magnified, cut to it.
+inline Area Magnified(Area area, int scale, const PixelBuffer& to) {
+  const int x = area.x * scale, y = area.y * scale;
+  return {x, y, std::max(0, std::min(area.width * scale, to.width - x)),
+          std::max(0, std::min(area.height * scale, to.height - y))};
+}
+
+namespace detail {
+
+template <int kBytes>
+void MagnifyArea(const Surface& surface, Area area, int scale, const PixelTable& table, const PixelBuffer& to) {
+  const Area out = Magnified(area, scale, to);
+  if (out.width == 0 || out.height == 0) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(out.width) * kBytes;
+  for (int dy = 0; dy < out.height; dy += scale) {
+    std::uint8_t* row = to.pixels + (out.y + dy) * to.pitch + static_cast<std::ptrdiff_t>(out.x) * kBytes;
+    const std::uint8_t* from =
+        surface.pixels.data() + static_cast<std::size_t>(area.y + dy / scale) * surface.width + area.x;
+    std::uint8_t* at = row;
+    for (int dx = 0; dx < out.width; ++from) {
+      const std::uint8_t* bytes = table[*from].data();
+      for (int i = 0; i < scale && dx < out.width; ++i, ++dx, at += kBytes) std::memcpy(at, bytes, kBytes);
+    }
+    // The row's copies below it.
+    for (int copy = 1; copy < scale && dy + copy < out.height; ++copy) std::memcpy(row + copy * to.pitch, row, rowBytes);
+  }
+}
+
+}  // namespace detail
+
+inline void MagnifyAreas(const Surface& surface, std::span<const Area> areas, int scale, const PixelTable& table,
+                         const PixelBuffer& to) {
+  for (const Area& area : areas) switch (to.bytesPerPixel) {
+      case 1: detail::MagnifyArea<1>(surface, area, scale, table, to); break;
+      case 2: detail::MagnifyArea<2>(surface, area, scale, table, to); break;
+      case 3: detail::MagnifyArea<3>(surface, area, scale, table, to); break;
+      default: detail::MagnifyArea<4>(surface, area, scale, table, to); break;
+    }
+}
+
+// Paints the part of the buffer beyond the magnified surface with `black`.
+inline void FillBeyond(const Surface& surface, int scale, const std::array<std::uint8_t, 4>& black,
+                       const PixelBuffer& to) {
+  const int shownWidth = std::min(to.width, surface.width * scale);
+  const int shownHeight = std::min(to.height, surface.height * scale);
+  for (int y = 0; y < to.height; ++y) {
+    std::uint8_t* row = to.pixels + y * to.pitch;
+    for (int x = y < shownHeight ? shownWidth : 0; x < to.width; ++x)
+      std::memcpy(row + static_cast<std::ptrdiff_t>(x) * to.bytesPerPixel, black.data(),
+                  static_cast<std::size_t>(to.bytesPerPixel));
+  }
+}
+
+}  // namespace platform
