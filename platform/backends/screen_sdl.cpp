@@ -103,6 +103,33 @@ void InstallXHandlers() {
   (void)installed;
 }
 
+// The scale the desktop asks for: under X11 its Xft.dpi resource, 96 dots an inch to a
+// step; under Wayland the output's own scale, by which the window's pixels outnumber
+// its size.
+int DesktopScale(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return 1;
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    int width = 0, height = 0, pixels = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_GetWindowSizeInPixels(window, &pixels, &height);
+    return width > 0 ? std::clamp(pixels / width, 1, kMaxScale) : 1;
+  }
+  if (info.subsystem != SDL_SYSWM_X11) return 1;
+  const char* resources = XResourceManagerString(info.info.x11.display);
+  if (resources == nullptr) return 1;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  char* type = nullptr;
+  XrmValue value{};
+  int scale = 1;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True && value.addr != nullptr)
+    scale = ScaleForDpi(std::strtod(value.addr, nullptr));
+  XrmDestroyDatabase(database);
+  return scale;
+}
+
 class SdlScreen final : public Screen {
  public:
   SdlScreen(SDL_Window* window, Uint32 wakeEvent, int scale, std::unique_ptr<SdlPresenter> presenter)
@@ -140,12 +167,22 @@ class SdlScreen final : public Screen {
   void Show() {
     if (xDisplay_ == nullptr) {
       SDL_ShowWindow(window_);
+      SDL_MaximizeWindow(window_);
+      // The compositor's answer, the maximized size, comes as a size change.
+      for (SDL_Event event; SDL_WaitEventTimeout(&event, 500) != 0;) {
+        const bool sized = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+        Translate(event);
+        if (sized) break;
+      }
     } else {
       MapAndAwait();
     }
     // Let a window manager's maximizing arrive before the client area is measured.
     SDL_PumpEvents();
-    SDL_GetWindowSize(window_, &width_, &height_);
+    // Known only now: a Wayland window learns its output's scale once it is shown.
+    if (scale_ == 0) scale_ = DesktopScale(window_);
+    presenter_->scale = scale_;
+    SDL_GetWindowSizeInPixels(window_, &width_, &height_);
     width_ /= scale_;
     height_ /= scale_;
   }
@@ -358,25 +395,6 @@ void SetLatin1Name(SDL_Window* window, const std::string& utf8Title) {
                   reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
 }
 
-// The scale the desktop asks for: under X11 its Xft.dpi resource, 96 dots an inch to a
-// step.
-int DesktopScale(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 1;
-  const char* resources = XResourceManagerString(info.info.x11.display);
-  if (resources == nullptr) return 1;
-  XrmInitialize();
-  XrmDatabase database = XrmGetStringDatabase(resources);
-  char* type = nullptr;
-  XrmValue value{};
-  int scale = 1;
-  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True && value.addr != nullptr)
-    scale = ScaleForDpi(std::strtod(value.addr, nullptr));
-  XrmDestroyDatabase(database);
-  return scale;
-}
-
 }  // namespace
 
 std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
@@ -397,12 +415,15 @@ std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
   usable.w = std::min(usable.w, kLargestWindow);
   usable.h = std::min(usable.h, kLargestWindow);
   const std::string utf8Title = Cp437ToUtf8(title);
-  // Hidden, so that it is shown without SDL's unbounded wait for it.
-  SDL_Window* window = SDL_CreateWindow(utf8Title.c_str(), usable.x, usable.y, usable.w, usable.h,
-                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_RESIZABLE);
+  // Hidden, so that it is shown without SDL's unbounded wait for it. A Wayland
+  // compositor rejects SDL's maximized window (its geometry leaves out the decorations
+  // that SDL draws itself), so there it asks for the usable area's size instead.
+  const bool wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
+  SDL_Window* window =
+      SDL_CreateWindow(utf8Title.c_str(), usable.x, usable.y, usable.w, usable.h,
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (wayland ? SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_MAXIMIZED));
   const Uint32 wakeEvent = SDL_RegisterEvents(1);
-  if (scale == 0 && window != nullptr) scale = DesktopScale(window);
-  std::unique_ptr<SdlPresenter> presenter = window != nullptr ? MakeSdlPresenter(window, scale) : nullptr;
+  std::unique_ptr<SdlPresenter> presenter = window != nullptr ? MakeSdlPresenter(window) : nullptr;
   if (window == nullptr || wakeEvent == static_cast<Uint32>(-1) || !presenter) {
     presenter.reset();
     if (window != nullptr) SDL_DestroyWindow(window);

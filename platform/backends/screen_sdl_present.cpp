@@ -25,7 +25,7 @@ bool Whole(const Surface& surface, std::span<const Area> changed) {
 
 class WindowSurfacePresenter final : public SdlPresenter {
  public:
-  WindowSurfacePresenter(SDL_Window* window, int scale) : window_(window), scale_(scale) {}
+  explicit WindowSurfacePresenter(SDL_Window* window) : window_(window) {}
 
   bool Present(const Surface& surface, std::span<const Area> changed) override {
     SDL_Surface* target = SDL_GetWindowSurface(window_);  // a new one after a resize
@@ -34,13 +34,13 @@ class WindowSurfacePresenter final : public SdlPresenter {
     const PixelBuffer buffer{static_cast<std::uint8_t*>(target->pixels), target->pitch, target->w, target->h,
                              target->format->BytesPerPixel};
     const bool whole = Whole(surface, changed);
-    if (whole) FillBeyond(surface, scale_, table_[0], buffer);
-    MagnifyAreas(surface, changed, scale_, table_, buffer);
+    if (whole) FillBeyond(surface, scale, table_[0], buffer);
+    MagnifyAreas(surface, changed, scale, table_, buffer);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (whole) return SDL_UpdateWindowSurface(window_) == 0;
     rects_.clear();
     for (const Area& area : changed) {
-      const Area out = Magnified(area, scale_, buffer);
+      const Area out = Magnified(area, scale, buffer);
       rects_.push_back({out.x, out.y, out.width, out.height});
     }
     return SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) == 0;
@@ -75,7 +75,6 @@ class WindowSurfacePresenter final : public SdlPresenter {
   }
 
   SDL_Window* window_;
-  int scale_;
   Uint32 tableFormat_ = SDL_PIXELFORMAT_UNKNOWN;
   PixelTable table_{};
   std::vector<SDL_Rect> rects_;
@@ -86,7 +85,7 @@ class WindowSurfacePresenter final : public SdlPresenter {
 // renderer magnifies it, nearest neighbour.
 class TexturePresenter final : public SdlPresenter {
  public:
-  TexturePresenter(SDL_Window* window, int scale) : window_(window), scale_(scale) {
+  explicit TexturePresenter(SDL_Window* window) : window_(window) {
     const Palette& palette = DefaultPalette();
     for (int i = 0; i < 256; ++i) {
       const std::uint32_t xrgb =
@@ -107,8 +106,8 @@ class TexturePresenter final : public SdlPresenter {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) return false;
     int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    return MakeTexture(width / scale_, height / scale_);
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    return MakeTexture(width, height);
   }
 
   bool Present(const Surface& surface, std::span<const Area> changed) override {
@@ -126,7 +125,7 @@ class TexturePresenter final : public SdlPresenter {
       SDL_UnlockTexture(texture_);
     }
     const SDL_Rect from{0, 0, width_, height_};
-    const SDL_Rect to{0, 0, width_ * scale_, height_ * scale_};
+    const SDL_Rect to{0, 0, width_ * scale, height_ * scale};
     if (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer_) != 0 ||
         SDL_RenderCopy(renderer_, texture_, &from, &to) != 0)
       return false;
@@ -146,7 +145,6 @@ class TexturePresenter final : public SdlPresenter {
   }
 
   SDL_Window* window_;
-  int scale_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0;
@@ -156,11 +154,11 @@ class TexturePresenter final : public SdlPresenter {
 
 }  // namespace
 
-std::unique_ptr<SdlPresenter> MakeSdlPresenter(SDL_Window* window, int scale) {
+std::unique_ptr<SdlPresenter> MakeSdlPresenter(SDL_Window* window) {
   // 8- and 30-bit X visuals, and Wayland with acceleration off, have no window surface.
-  if (SDL_GetWindowSurface(window) != nullptr) return std::make_unique<WindowSurfacePresenter>(window, scale);
-  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") return MakeX11ImagePresenter(window, scale);
-  auto presenter = std::make_unique<TexturePresenter>(window, scale);
+  if (SDL_GetWindowSurface(window) != nullptr) return std::make_unique<WindowSurfacePresenter>(window);
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") return MakeX11ImagePresenter(window);
+  auto presenter = std::make_unique<TexturePresenter>(window);
   if (!presenter->Open()) return nullptr;
   return presenter;
 }

@@ -21,10 +21,12 @@ class SdlPresenter {
   virtual bool Present(const Surface& surface, std::span<const Area> changed) = 0;
   // A window manager has installed the window's own colormap (X11).
   virtual void ToplevelColormapInstalled() {}
+
+  int scale = 1;  // screen pixels across and down for a surface pixel
 };
 
-// The first way of presenting that works for `window` at `scale`, or null when none
-// does: then the window is no graphics screen.
-std::unique_ptr<SdlPresenter> MakeSdlPresenter(SDL_Window* window, int scale);
+// The first way of presenting that works for `window`, or null when none does: then
+// the window is no graphics screen.
+std::unique_ptr<SdlPresenter> MakeSdlPresenter(SDL_Window* window);
 
 }  // namespace platform

@@ -172,8 +172,8 @@ class PaletteWindow {
 
 class X11ImagePresenter final : public SdlPresenter {
  public:
-  X11ImagePresenter(SDL_Window* sdlWindow, Display* display, Window window, int scale)
-      : sdlWindow_(sdlWindow), display_(display), window_(window), scale_(scale) {}
+  X11ImagePresenter(SDL_Window* sdlWindow, Display* display, Window window)
+      : sdlWindow_(sdlWindow), display_(display), window_(window) {}
   ~X11ImagePresenter() override {
     DropImage();
     if (childGc_ != nullptr) XFreeGC(display_, childGc_);
@@ -238,16 +238,16 @@ class X11ImagePresenter final : public SdlPresenter {
     const bool whole = changed.size() == 1 && changed[0] == Area{0, 0, surface.width, surface.height};
     // On a PseudoColor screen the child holds the whole magnified surface and SDL's
     // window clips it; the rest of SDL's window is painted black around it.
-    const int imageWidth = palette_ ? surface.width * scale_ : width;
-    const int imageHeight = palette_ ? surface.height * scale_ : height;
+    const int imageWidth = palette_ ? surface.width * scale : width;
+    const int imageHeight = palette_ ? surface.height * scale : height;
     if (imageWidth != image_->width || imageHeight != image_->height) {
       if (!MakeImage(imageWidth, imageHeight)) return false;
       if (palette_) palette_->Resize(imageWidth, imageHeight);
     }
     const PixelBuffer buffer{reinterpret_cast<std::uint8_t*>(image_->data), image_->bytes_per_line, image_->width,
                              image_->height, bytesPerPixel_};
-    if (whole && !palette_) FillBeyond(surface, scale_, blackBytes_, buffer);
-    MagnifyAreas(surface, changed, scale_, table_, buffer);
+    if (whole && !palette_) FillBeyond(surface, scale, blackBytes_, buffer);
+    MagnifyAreas(surface, changed, scale, table_, buffer);
     const Window target = palette_ ? palette_->Id() : window_;
     GC gc = palette_ ? childGc_ : gc_;
     if (whole) {
@@ -255,7 +255,7 @@ class X11ImagePresenter final : public SdlPresenter {
                 static_cast<unsigned>(image_->height));
     } else {
       for (const Area& area : changed) {
-        const Area out = Magnified(area, scale_, buffer);
+        const Area out = Magnified(area, scale, buffer);
         XPutImage(display_, target, gc, image_, out.x, out.y, out.x, out.y, static_cast<unsigned>(out.width),
                   static_cast<unsigned>(out.height));
       }
@@ -317,19 +317,18 @@ class X11ImagePresenter final : public SdlPresenter {
   XImage* image_ = nullptr;
   std::unique_ptr<char[]> pixelData_;
   int bytesPerPixel_ = 4;
-  int scale_;
   PixelTable table_{};
   std::array<std::uint8_t, 4> blackBytes_{};
 };
 
 }  // namespace
 
-std::unique_ptr<SdlPresenter> MakeX11ImagePresenter(SDL_Window* window, int scale) {
+std::unique_ptr<SdlPresenter> MakeX11ImagePresenter(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) == SDL_FALSE || info.subsystem != SDL_SYSWM_X11) return nullptr;
   try {
-    auto presenter = std::make_unique<X11ImagePresenter>(window, info.info.x11.display, info.info.x11.window, scale);
+    auto presenter = std::make_unique<X11ImagePresenter>(window, info.info.x11.display, info.info.x11.window);
     if (!presenter->Open()) return nullptr;
     return presenter;
   } catch (const std::bad_alloc&) {

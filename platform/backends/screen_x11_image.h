@@ -13,7 +13,7 @@ namespace platform {
 
 // Null when `window` is not on SDL's x11 driver, its visual cannot be served, or the
 // picture cannot be made (SDL_GetError says "Out of memory" then).
-std::unique_ptr<SdlPresenter> MakeX11ImagePresenter(SDL_Window* window, int scale);
+std::unique_ptr<SdlPresenter> MakeX11ImagePresenter(SDL_Window* window);
 
 // Whether `id` is a window the presenter made inside SDL's: it goes when another client
 // destroys SDL's window, so the X error handler treats errors about it alike.
