@@ -91,10 +91,11 @@ class Win32Screen final : public Screen {
     info_.header.biWidth = surface.width;
     info_.header.biHeight = -surface.height;  // top-down, as the surface is
     SetStretchBltMode(dc, COLORONCOLOR);  // whole pixels repeated, none blended
+    // The source rectangle's y counts from the DIB's last row, even for a top-down one.
     for (const Area& area : changed)
-      StretchDIBits(dc, area.x * scale_, area.y * scale_, area.width * scale_, area.height * scale_, area.x, area.y,
-                    area.width, area.height, bits, reinterpret_cast<const BITMAPINFO*>(&info_), DIB_RGB_COLORS,
-                    SRCCOPY);
+      StretchDIBits(dc, area.x * scale_, area.y * scale_, area.width * scale_, area.height * scale_, area.x,
+                    surface.height - area.y - area.height, area.width, area.height, bits,
+                    reinterpret_cast<const BITMAPINFO*>(&info_), DIB_RGB_COLORS, SRCCOPY);
     ReleaseDC(window_, dc);
   }
 
