@@ -30,7 +30,8 @@ using detail::surfaceChanged;
 
 std::int16_t lastResult = grOk;
 std::string driverPath;  // recorded, as InitGraph's callers expect; nothing reads it
-Surface shown;           // what the screen last showed
+Surface shown;           // what the screen last showed, once shownValid
+bool shownValid = false;
 ScreenOpener opener;
 
 std::unique_ptr<Screen> screen;
@@ -118,7 +119,8 @@ void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_v
       return;
     }
     surface = Surface(opened->Width(), opened->Height());
-    shown = Surface();
+    shown = Surface(opened->Width(), opened->Height());  // now, not at the first present
+    shownValid = false;
     {
       std::lock_guard lock(screenMutex);
       screen = std::move(opened);
@@ -148,6 +150,7 @@ void CloseGraph() {
   RemoveRelease(&CloseGraph);
   surface = Surface();
   shown = Surface();
+  shownValid = false;
   ResetDrawingState();
 }
 
@@ -210,14 +213,15 @@ void PresentSurface(bool force) {
   if (!screen || !(surfaceChanged || force)) return;
   // Between two demonstrations only their images differ, though the layout is drawn
   // again: comparing with what was shown finds that at no cost to drawing.
-  const bool whole = force || shown.pixels.size() != surface.pixels.size();
+  const bool whole = force || !shownValid;
   const std::vector<Area> changed =
       whole ? std::vector<Area>{{0, 0, surface.width, surface.height}} : ChangedAreas(shown, surface);
   if (!changed.empty()) screen->Present(surface, changed);
   if (whole)
-    shown = surface;
+    std::copy(surface.pixels.begin(), surface.pixels.end(), shown.pixels.begin());
   else
     CopyAreas(surface, changed, shown);
+  shownValid = true;
   surfaceChanged = false;
   UpdatePixelPath();
 }
