@@ -47,12 +47,6 @@ ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable) {
                                  {"version", no_argument, nullptr, kVersion},
                                  {nullptr, 0, nullptr, 0}};
   ParsedOptions parsed;
-  if (scaleVariable != nullptr && *scaleVariable != '\0') {
-    const std::optional<int> scale = platform::ParseScale(scaleVariable);
-    if (!scale)
-      return Failure("NAGYITO_SCALE is '" + std::string(scaleVariable) + "'; a scale is a whole number from 1 to 8");
-    parsed.options.scale = *scale;
-  }
   opterr = 0;  // the messages are ours, in one form
   optind = 0;  // also resets what an earlier parse left
   for (int option; (option = getopt_long(argc, argv, "", kLong, nullptr)) != -1;) {
@@ -73,5 +67,12 @@ ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable) {
     }
   }
   if (optind < argc) return Failure("unexpected argument '" + std::string(argv[optind]) + "'");
+  // Read only without --scale, so that --help and --scale work whatever it holds.
+  if (parsed.options.scale == 0 && scaleVariable != nullptr && *scaleVariable != '\0') {
+    const std::optional<int> scale = platform::ParseScale(scaleVariable);
+    if (!scale)
+      return Failure("NAGYITO_SCALE is '" + std::string(scaleVariable) + "'; a scale is a whole number from 1 to 8");
+    parsed.options.scale = *scale;
+  }
   return parsed;
 }

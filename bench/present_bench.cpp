@@ -1,6 +1,8 @@
 // Showing one full surface in a desktop window (the palette look-up into the window's
 // pixel format, and the upload) on a private Xvfb of each size, beside a floor: the
 // same look-up as a plain loop from 8-bit indices into 32-bit XRGB, with no window.
+// Beside them, showing only what a key changes: the areas that differ between the first
+// and the second demonstration, whose cost should follow those areas, not the screen.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/frames.h"
 #include "platform/backends/desktop_screen.h"
+#include "platform/changes.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/surface.h"
@@ -63,6 +67,23 @@ void Present(benchmark::State& state, int width, int height) {
   state.SetItemsProcessed(state.iterations() * width * height);
 }
 
+void PresentChanged(benchmark::State& state, int width, int height) {
+  std::string error;
+  platform::Screen* screen = WindowOfSize(width, height, error);
+  if (screen == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const std::vector<platform::Surface> frames = RenderFrames(width, height);
+  const std::vector<platform::Area> changed = platform::ChangedAreas(frames[0], frames[1]);
+  long long pixels = 0;
+  for (const platform::Area& a : changed) pixels += static_cast<long long>(a.width) * a.height;
+  for (auto _ : state) screen->Present(frames[1], changed);
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.counters["areas"] = static_cast<double>(changed.size());
+  state.counters["changed%"] = 100.0 * static_cast<double>(pixels) / (static_cast<double>(width) * height);
+}
+
 void ConvertFloor(benchmark::State& state, int width, int height) {
   std::array<std::uint32_t, 256> xrgb;
   const platform::Palette& palette = platform::DefaultPalette();
@@ -104,9 +125,12 @@ void SdlBlit(benchmark::State& state, int width, int height) {
 }
 
 const bool kPresent = [] {
-  for (auto [width, height] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
+  for (auto [width, height] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{3840, 2160}}) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     using Timed = void (*)(benchmark::State&, int, int);
+    benchmark::RegisterBenchmark(("PresentChanged/" + size).c_str(), PresentChanged, width, height)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     for (const auto& [kind, timed] : {std::pair<const char*, Timed>{"Present/", Present}, {"SdlBlit/", SdlBlit}}) {
       const std::string name = kind + size;
       benchmark::RegisterBenchmark(name.c_str(), timed, width, height)

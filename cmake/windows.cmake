@@ -31,12 +31,13 @@ ExternalProject_Add(nagyito_windows
   BUILD_BYPRODUCTS ${_exe} ${_unit} ${_helper})
 
 # Wine in a prefix of this tree's own, quiet; the scripts take a Windows program and
-# its arguments.
+# its arguments. NAGYITO_TEST_WINEPREFIX names another prefix instead: a test's own
+# copy with settings of its own.
 set(_prefix ${CMAKE_BINARY_DIR}/wineprefix)
 set(_wine_env WINEPREFIX=${_prefix} WINEDEBUG=-all)
 file(WRITE ${CMAKE_BINARY_DIR}/wine-run
   "#!/bin/sh\n# Runs a Windows program under Wine in the build tree's prefix.\n"
-  "WINEPREFIX='${_prefix}' WINEDEBUG=-all exec wine \"$@\"\n")
+  "WINEPREFIX=\"\${NAGYITO_TEST_WINEPREFIX:-${_prefix}}\" WINEDEBUG=-all exec wine \"$@\"\n")
 file(WRITE ${CMAKE_BINARY_DIR}/nagyito-exe
   "#!/bin/sh\n# The Windows build of nagyito under Wine.\n"
   "exec '${CMAKE_BINARY_DIR}/wine-run' '${_exe}' \"$@\"\n")

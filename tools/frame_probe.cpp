@@ -1,7 +1,8 @@
 // nagyito_frame_probe: runs the program on $DISPLAY as a user meets it and times what
 // the user sees: start to first complete frame, key to next complete frame, CPU and
 // wake-ups while it waits for a key, peak memory. tools/measure_window.sh drives it.
-//   nagyito_frame_probe PROGRAM [RUNS [WAIT_SECONDS]]
+//   nagyito_frame_probe PROGRAM [RUNS [WAIT_SECONDS [SCALE]]]
+// With SCALE the program runs with --scale SCALE, and the frames are expected magnified.
 #include <dirent.h>
 #include <signal.h>
 #include <time.h>
@@ -54,7 +55,9 @@ struct Frame {
 // that changes the screen is done, and since the upload runs top to bottom, so is
 // nearly all of the upload. The whole screen is compared with the frame afterwards,
 // outside the timing, to make sure.
-std::vector<Frame> ReferenceFrames(int width, int height) {
+// Screen coordinates: the telling pixel is the bottom-right one of its magnified block.
+std::vector<Frame> ReferenceFrames(int screenWidth, int screenHeight, int scale) {
+  const int width = screenWidth / scale, height = screenHeight / scale;
   std::vector<std::size_t> tells;
   std::vector<Frame> frames;
   for (platform::Surface& surface : RenderFrames(width, height, &tells)) {
@@ -64,8 +67,8 @@ std::vector<Frame> ReferenceFrames(int width, int height) {
       std::exit(2);
     }
     const Rgb color = platform::DefaultPalette()[surface.pixels[tell]];
-    frames.push_back({std::move(surface), static_cast<int>(tell % static_cast<std::size_t>(width)),
-                      static_cast<int>(tell / static_cast<std::size_t>(width)), color});
+    frames.push_back({std::move(surface), static_cast<int>(tell % static_cast<std::size_t>(width)) * scale + scale - 1,
+                      static_cast<int>(tell / static_cast<std::size_t>(width)) * scale + scale - 1, color});
   }
   // The layout's windows in this process too, to name where the telling pixels lie.
   OpenHeadless(width, height);
@@ -101,14 +104,18 @@ class Root {
     return c;
   }
 
-  // How many pixels of the whole screen differ from `frame`.
-  long Differing(const platform::Surface& frame) {
-    XImage* image = XGetImage(display_, root_, 0, 0, frame.width, frame.height, AllPlanes, ZPixmap);
+  // How many pixels of the whole screen differ from `frame` magnified `scale` times,
+  // with the strip left over black.
+  long Differing(const platform::Surface& frame, int scale) {
+    XImage* image = XGetImage(display_, root_, 0, 0, Width(), Height(), AllPlanes, ZPixmap);
     if (image == nullptr) return -1;
     long differing = 0;
-    for (int y = 0; y < frame.height; ++y)
-      for (int x = 0; x < frame.width; ++x)
-        differing += Decode(XGetPixel(image, x, y)) != platform::DefaultPalette()[frame.At(x, y)];
+    for (int y = 0; y < Height(); ++y)
+      for (int x = 0; x < Width(); ++x) {
+        const bool inside = x / scale < frame.width && y / scale < frame.height;
+        const Rgb want = inside ? platform::DefaultPalette()[frame.At(x / scale, y / scale)] : Rgb{0, 0, 0};
+        differing += Decode(XGetPixel(image, x, y)) != want;
+      }
     XDestroyImage(image);
     return differing;
   }
@@ -196,6 +203,9 @@ struct RunResult {
   int incomplete = 0;  // frames whose telling pixel came before the rest
 };
 
+// Each surface pixel is shown as scale x scale screen pixels (the program's --scale).
+int scale = 1;
+
 // Waits for the frame's telling pixel, then checks the whole screen; false on a timeout.
 bool AwaitFrame(Root& screen, const Frame& frame, Clock::time_point from, RunResult& r, double& ms) {
   long polls = 0;
@@ -204,9 +214,9 @@ bool AwaitFrame(Root& screen, const Frame& frame, Clock::time_point from, RunRes
   ms = Ms(*seen - from);
   r.polls += polls;
   r.pollingMs += ms;
-  if (screen.Differing(frame.surface) == 0) return true;
+  if (screen.Differing(frame.surface, scale) == 0) return true;
   ++r.incomplete;
-  while (screen.Differing(frame.surface) != 0)
+  while (screen.Differing(frame.surface, scale) != 0)
     if (Clock::now() - *seen > kPatience) return false;
   return true;
 }
@@ -217,7 +227,9 @@ std::optional<RunResult> Run(Root& screen, const std::vector<Frame>& frames,
   const auto started = Clock::now();
   std::optional<wintest::Process> process;
   try {
-    process.emplace(wintest::ProcessOptions{{program}});
+    std::vector<std::string> argv{program};
+    if (scale != 1) argv.insert(argv.end(), {"--scale", std::to_string(scale)});
+    process.emplace(wintest::ProcessOptions{argv});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return std::nullopt;
@@ -266,12 +278,17 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: nagyito_frame_probe PROGRAM [RUNS [WAIT_SECONDS]]\n", stderr);
+    std::fputs("usage: nagyito_frame_probe PROGRAM [RUNS [WAIT_SECONDS [SCALE]]]\n", stderr);
     return 2;
   }
   const char* program = argv[1];
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
   const int waitSeconds = argc > 3 ? std::atoi(argv[3]) : 10;
+  scale = argc > 4 ? std::atoi(argv[4]) : 1;
+  if (scale < 1 || scale > 8) {
+    std::fputs("a scale is a whole number from 1 to 8\n", stderr);
+    return 2;
+  }
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fputs("cannot open $DISPLAY\n", stderr);
@@ -285,7 +302,7 @@ int main(int argc, char** argv) {
   Root screen(display);
   std::vector<Frame> frames;
   try {
-    frames = ReferenceFrames(screen.Width(), screen.Height());
+    frames = ReferenceFrames(screen.Width(), screen.Height(), scale);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
@@ -294,10 +311,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the in-memory run showed %zu frames, not 4\n", frames.size());
     return 2;
   }
-  std::printf("screen %dx%d, %d runs, %d s of waiting each\n", screen.Width(), screen.Height(), runs, waitSeconds);
+  std::printf("screen %dx%d at scale %d, %d runs, %d s of waiting each\n", screen.Width(), screen.Height(), scale, runs,
+              waitSeconds);
   for (std::size_t k = 0; k < frames.size(); ++k)
     std::printf("frame %zu is there when (%d, %d) in window %d shows (%d,%d,%d)\n", k + 1, frames[k].tellX,
-                frames[k].tellY, WindowAt(frames[k].tellX, frames[k].tellY), frames[k].tellColor.r,
+                frames[k].tellY, WindowAt(frames[k].tellX / scale, frames[k].tellY / scale), frames[k].tellColor.r,
                 frames[k].tellColor.g, frames[k].tellColor.b);
 
   std::vector<double> first, keys, cpu;

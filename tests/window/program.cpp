@@ -38,10 +38,14 @@ WindowManager::~WindowManager() {
   std::filesystem::remove_all(home_, ignored);
 }
 
-Program::Program(Xvfb& x, std::string program) : x_(x) {
-  // No WAYLAND_DISPLAY or SDL_VIDEODRIVER: the program is to find the X server.
-  process_ = std::make_unique<Process>(
-      ProcessOptions{{std::move(program)}, {x.EnvDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
+Program::Program(Xvfb& x, std::string program, std::vector<std::string> args, std::vector<std::string> env)
+    : x_(x) {
+  // No WAYLAND_DISPLAY or SDL_VIDEODRIVER: the program is to find the X server; and no
+  // NAGYITO_SCALE from the test's own environment.
+  args.insert(args.begin(), std::move(program));
+  std::vector<std::string> environment = {x.EnvDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "NAGYITO_SCALE"};
+  environment.insert(environment.end(), env.begin(), env.end());
+  process_ = std::make_unique<Process>(ProcessOptions{std::move(args), std::move(environment)});
   const auto deadline = Clock::now() + kPatience;
   for (;;) {
     const RunResult found = RunToEnd({{"xdotool", "search", "--onlyvisible", "--name", "^Nagy"}, {x.EnvDisplay()}});
@@ -78,7 +82,7 @@ void ProgramTest::SetUp() {
   x_ = std::make_unique<Xvfb>(std::to_string(width_) + "x" + std::to_string(height_) + "x" +
                                    std::to_string(ScreenDepth()), XvfbArgs());
   PrepareServer();
-  program_ = std::make_unique<Program>(*x_, ProgramPath());
+  program_ = std::make_unique<Program>(*x_, ProgramPath(), ProgramArgs(), ProgramEnv());
 }
 
 void ProgramTest::AwaitDemonstration(int index, std::optional<Rect> area) {

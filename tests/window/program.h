@@ -27,9 +27,10 @@ namespace wintest {
 
 class Program {
  public:
-  // Starts `program` (the build's by default) on `x` and waits until its window is
-  // mapped; throws if not.
-  explicit Program(Xvfb& x, std::string program = NAGYITO_PROGRAM);
+  // Starts `program` (the build's by default) with `args` on `x` and waits until its
+  // window is mapped; throws if not. `env` is applied last (as ProcessOptions says).
+  explicit Program(Xvfb& x, std::string program = NAGYITO_PROGRAM, std::vector<std::string> args = {},
+                   std::vector<std::string> env = {});
 
   const std::string& Window() const { return window_; }
   Process& Proc() { return *process_; }
@@ -81,8 +82,10 @@ class ProgramTest : public ::testing::Test {
   virtual std::vector<std::string> XvfbArgs() const { return {}; }
   // Runs on the server before the program starts.
   virtual void PrepareServer() {}
-  // The executable to start.
+  // The executable to start, its arguments and its environment beyond the display.
   virtual std::string ProgramPath() const { return NAGYITO_PROGRAM; }
+  virtual std::vector<std::string> ProgramArgs() const { return {}; }
+  virtual std::vector<std::string> ProgramEnv() const { return {}; }
 
   std::unique_ptr<Xvfb> x_;
   std::unique_ptr<Program> program_;

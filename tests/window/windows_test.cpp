@@ -2,9 +2,13 @@
 // in-memory reference of that size, and the keys and the close that end it.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <sstream>
 
 #include "program.h"
+#include "support/magnified.h"
 #include "support/screen_sizes.h"
 
 #ifndef NAGYITO_WINE
@@ -43,9 +47,14 @@ class WindowsProgram : public ProgramTest {
   }
 
   // Polls the screen until the client area shows demonstration `index` as rendered in
-  // memory for the client area's size.
-  void AwaitClientShows(int index) {
-    const platform::Surface& frame = ReferenceFrames(client_.width, client_.height).at(index);
+  // memory for the client area's size, or at `scale` for that size divided by it,
+  // magnified.
+  void AwaitClientShows(int index, int scale = 1) {
+    const platform::Surface magnified =
+        scale == 1 ? platform::Surface()
+                   : Magnified(ReferenceFrames(client_.width / scale, client_.height / scale).at(index), scale,
+                               client_.width, client_.height);
+    const platform::Surface& frame = scale == 1 ? ReferenceFrames(client_.width, client_.height).at(index) : magnified;
     const ClientArea at = client_;
     const ScreenWait wait = AwaitScreen(x_->Display(), [&frame, at](const Image& shot) -> std::string {
       if (at.x < 0 || at.y < 0 || at.x + at.width > shot.width || at.y + at.height > shot.height)
@@ -141,6 +150,44 @@ TEST_F(WindowsProgram, AltF4ClosesTheWindowAndEndsItWithStatusZero) {
   program_->Press("x");
   ASSERT_NO_FATAL_FAILURE(AwaitClientShows(1));
   program_->Press("alt+F4");
+  ExpectExitZero();
+}
+
+// A desktop of 192 dots an inch (the user's LogPixels) in a copy of the prefix of this
+// test's own, so that no other test sees it.
+class WindowsAt192Dpi : public WindowsProgram {
+ protected:
+  std::pair<int, int> ScreenSize() const override { return {1280, 960}; }
+  void SetUp() override {
+    prefix_ = std::string(NAGYITO_WINEPREFIX) + "-192dpi";
+    std::filesystem::remove_all(prefix_);
+    const RunResult copied = RunToEnd({{"cp", "-a", NAGYITO_WINEPREFIX, prefix_}}, 4 * kPatience);
+    ASSERT_EQ(copied.status, ExitedWith(0)) << copied.err;
+    setenv("NAGYITO_TEST_WINEPREFIX", prefix_.c_str(), 1);  // for wine-run, in every child
+    const RunResult set = RunToEnd({{NAGYITO_WINE, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                                     "/t", "REG_DWORD", "/d", "192", "/f"},
+                                    {"DISPLAY"}},
+                                   4 * kPatience);
+    ASSERT_EQ(set.status, ExitedWith(0)) << set.out << set.err;
+    // Until its server ends the setting may not be written, and the server knows no display.
+    RunToEnd({{"wineserver", "-w"}, {"WINEPREFIX=" + prefix_}}, 4 * kPatience);
+    WindowsProgram::SetUp();
+  }
+  void TearDown() override {
+    program_.reset();
+    RunToEnd({{"wineserver", "-k"}, {"WINEPREFIX=" + prefix_}});
+    unsetenv("NAGYITO_TEST_WINEPREFIX");
+    std::filesystem::remove_all(prefix_);
+  }
+
+  std::string prefix_;
+};
+
+TEST_F(WindowsAt192Dpi, ShowsEachSurfacePixelAsTwoByTwo) {
+  for (int demonstration = 0; demonstration < 4; ++demonstration) {
+    ASSERT_NO_FATAL_FAILURE(AwaitClientShows(demonstration, 2));
+    program_->Press("x");
+  }
   ExpectExitZero();
 }
 

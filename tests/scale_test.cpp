@@ -1,0 +1,119 @@
+// The scale asked for: the command line, NAGYITO_SCALE, and a desktop's dots an inch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/options.h"
+#include "platform/scale.h"
+
+namespace {
+
+constexpr char kTry[] = "Try 'nagyito --help' for more information.\n";
+
+struct OptionsCase {
+  const char* name = "";
+  std::vector<std::string> args = {};
+  const char* variable = nullptr;  // NAGYITO_SCALE
+  bool end = false;
+  int status = 0;
+  int scale = 0;            // when it does not end
+  std::string out = "";  // standard output, or with `outBegins` how it begins
+  std::string err = "";  // standard error
+  bool outBegins = false;
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Failure(const std::string& why) { return "nagyito: " + why + "\n" + kTry; }
+std::string Invalid(const std::string& value) {
+  return Failure("invalid scale '" + value + "'; a scale is a whole number from 1 to 8");
+}
+std::string InvalidVariable(const std::string& value) {
+  return Failure("NAGYITO_SCALE is '" + value + "'; a scale is a whole number from 1 to 8");
+}
+
+// A line that is wrong: status 2 and the reason on standard error.
+OptionsCase Fails(const char* name, std::vector<std::string> args, const char* variable, std::string err) {
+  return {.name = name, .args = std::move(args), .variable = variable, .end = true, .status = 2, .err = std::move(err)};
+}
+
+class Options : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(Options, Parse) {
+  const OptionsCase& c = GetParam();
+  std::vector<std::string> strings = {"nagyito"};
+  strings.insert(strings.end(), c.args.begin(), c.args.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const ParsedOptions parsed = ParseOptions(static_cast<int>(strings.size()), argv.data(), c.variable);
+  EXPECT_EQ(parsed.end, c.end);
+  EXPECT_EQ(parsed.status, c.status);
+  if (!c.end) {
+    EXPECT_EQ(parsed.options.scale, c.scale);
+  }
+  EXPECT_EQ(c.outBegins ? parsed.out.substr(0, c.out.size()) : parsed.out, c.out);
+  EXPECT_EQ(parsed.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unit, Options,
+    ::testing::Values(
+        OptionsCase{.name = "NothingAsksForTheDesktops"},
+        OptionsCase{
+            .name = "Help", .args = {"--help"}, .end = true, .out = "Usage: nagyito [OPTION]...\n", .outBegins = true},
+        OptionsCase{.name = "Version", .args = {"--version"}, .end = true, .out = "nagyito " NAGYITO_VERSION "\n"},
+        OptionsCase{.name = "ScaleOne", .args = {"--scale", "1"}, .scale = 1},
+        OptionsCase{.name = "ScaleEightJoined", .args = {"--scale=8"}, .scale = 8},
+        Fails("ScaleZero", {"--scale", "0"}, nullptr, Invalid("0")),
+        Fails("ScaleNine", {"--scale", "9"}, nullptr, Invalid("9")),
+        Fails("ScaleWithAUnit", {"--scale", "2x"}, nullptr, Invalid("2x")),
+        Fails("ScaleEmpty", {"--scale", ""}, nullptr, Invalid("")),
+        Fails("ScaleEmptyJoined", {"--scale="}, nullptr, Invalid("")),
+        Fails("ScaleTwoDigits", {"--scale", "02"}, nullptr, Invalid("02")),
+        Fails("ScaleMissing", {"--scale"}, nullptr, Failure("option '--scale' needs a value")),
+        OptionsCase{.name = "Variable", .variable = "3", .scale = 3},
+        OptionsCase{.name = "EmptyVariableIsNone", .variable = ""},
+        Fails("VariableZero", {}, "0", InvalidVariable("0")),
+        Fails("VariableNine", {}, "9", InvalidVariable("9")),
+        Fails("VariableNoNumber", {}, "big", InvalidVariable("big")),
+        OptionsCase{.name = "OptionBeatsVariable", .args = {"--scale", "2"}, .variable = "5", .scale = 2},
+        OptionsCase{.name = "OptionBeatsABadVariable", .args = {"--scale", "2"}, .variable = "x", .scale = 2},
+        OptionsCase{.name = "HelpDespiteABadVariable",
+                    .args = {"--help"},
+                    .variable = "x",
+                    .end = true,
+                    .out = "Usage: nagyito [OPTION]...\n",
+                    .outBegins = true},
+        OptionsCase{.name = "LastOptionCounts", .args = {"--scale", "2", "--scale", "4"}, .scale = 4},
+        Fails("UnknownOption", {"--zoom", "2"}, nullptr, Failure("unknown option '--zoom'")),
+        Fails("UnknownShortOption", {"-s"}, nullptr, Failure("unknown option '-s'")),
+        Fails("ExtraArgument", {"--scale", "2", "picture"}, nullptr, Failure("unexpected argument 'picture'"))),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One parse leaves nothing behind for the next (getopt keeps its place in globals).
+TEST(OptionsAgain, ASecondParseStartsFromTheFirstArgument) {
+  std::string name = "nagyito", option = "--scale", value = "9";
+  char* bad[] = {name.data(), option.data(), value.data(), nullptr};
+  ASSERT_EQ(ParseOptions(3, bad, nullptr).status, 2);
+  std::string good = "3";
+  char* again[] = {name.data(), option.data(), good.data(), nullptr};
+  const ParsedOptions parsed = ParseOptions(3, again, nullptr);
+  EXPECT_FALSE(parsed.end) << parsed.err;
+  EXPECT_EQ(parsed.options.scale, 3);
+}
+
+TEST(ScaleForDpi, WholeStepsOf96FromOneToEight) {
+  const struct {
+    double dpi;
+    int scale;
+  } cases[] = {{95, 1}, {96, 1}, {191, 1}, {192, 2}, {287.9, 2}, {288, 3}, {768, 8}, {1000, 8},
+               {0, 1},  {-192, 1}, {std::nan(""), 1}, {std::numeric_limits<double>::infinity(), 8}};
+  for (const auto& c : cases) EXPECT_EQ(platform::ScaleForDpi(c.dpi), c.scale) << c.dpi << " dpi";
+}
+
+}  // namespace
