@@ -1,5 +1,7 @@
 // A row is compared with memcmp first, which is fast; only a row that differs is
-// searched for where.
+// searched for where, a chunk at a time. Changes far apart in one row stay apart, so
+// that two windows side by side are presented as two rectangles, not one across the
+// screen.
 #include "platform/changes.h"
 
 #include <algorithm>
@@ -7,32 +9,78 @@
 
 namespace platform {
 
+namespace {
+
+// Unchanged pixels narrower than this between two changes join them: a rectangle more
+// costs about as much as presenting that many pixels.
+constexpr int kGap = 32;
+constexpr int kChunk = 32;  // bytes compared at a time where nothing changed
+
+struct Run {
+  int first, last;
+};
+
+// The runs of changed pixels in one row, joined across gaps narrower than kGap.
+void ChangedRuns(const std::uint8_t* a, const std::uint8_t* b, int width, std::vector<Run>& runs) {
+  runs.clear();
+  for (int x = 0; x < width;) {
+    while (x + kChunk <= width && std::memcmp(a + x, b + x, kChunk) == 0) x += kChunk;
+    while (x < width && a[x] == b[x]) ++x;
+    if (x == width) break;
+    int last = x;
+    for (int at = x + 1; at < width && at - last <= kGap; ++at)
+      if (a[at] != b[at]) last = at;
+    runs.push_back({x, last});
+    x = last + 1;
+  }
+}
+
+}  // namespace
+
 std::vector<Area> ChangedAreas(const Surface& before, const Surface& now) {
-  std::vector<Area> areas;
+  std::vector<Area> done;
+  std::vector<Area> open;  // reaching down to the row before
+  std::vector<Run> runs;
   const auto width = static_cast<std::size_t>(now.width);
-  bool inBand = false;
   for (int y = 0; y < now.height; ++y) {
     const std::uint8_t* a = before.pixels.data() + y * width;
     const std::uint8_t* b = now.pixels.data() + y * width;
-    if (std::memcmp(a, b, width) == 0) {
-      inBand = false;
-      continue;
+    if (std::memcmp(a, b, width) == 0)
+      runs.clear();
+    else
+      ChangedRuns(a, b, now.width, runs);
+    // A run continues the open area it overlaps (within a gap); areas no run continues
+    // are done.
+    std::vector<Area> next;
+    for (const Run& run : runs) {
+      const auto joins = [&](const Area& area) {
+        return run.first <= area.x + area.width - 1 + kGap && run.last >= area.x - kGap;
+      };
+      Area area{run.first, y, run.last - run.first + 1, 1};
+      for (auto it = open.begin(); it != open.end();) {
+        if (!joins(*it)) {
+          ++it;
+          continue;
+        }
+        const int left = std::min(area.x, it->x), right = std::max(area.x + area.width, it->x + it->width);
+        area = {left, std::min(area.y, it->y), right - left, y - std::min(area.y, it->y) + 1};
+        it = open.erase(it);
+      }
+      // Runs of this row joined through one area become one.
+      if (!next.empty() && area.x <= next.back().x + next.back().width - 1 + kGap) {
+        Area& last = next.back();
+        const int top = std::min(last.y, area.y), right = std::max(last.x + last.width, area.x + area.width);
+        last = {last.x, top, right - last.x, y - top + 1};
+      } else {
+        next.push_back(area);
+      }
     }
-    const auto first = static_cast<int>(std::mismatch(a, a + width, b).first - a);
-    int last = now.width - 1;
-    while (a[last] == b[last]) --last;
-    if (!inBand) {
-      areas.push_back({first, y, last - first + 1, 1});
-      inBand = true;
-      continue;
-    }
-    Area& band = areas.back();
-    const int right = std::max(band.x + band.width - 1, last);
-    band.x = std::min(band.x, first);
-    band.width = right - band.x + 1;
-    ++band.height;
+    done.insert(done.end(), open.begin(), open.end());
+    open = std::move(next);
   }
-  return areas;
+  done.insert(done.end(), open.begin(), open.end());
+  std::sort(done.begin(), done.end(), [](const Area& p, const Area& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+  return done;
 }
 
 void CopyAreas(const Surface& from, const std::vector<Area>& areas, Surface& to) {

@@ -33,6 +33,9 @@ void SetGraphResult(std::int16_t result);
 
 extern StoreObserver observer;
 extern bool surfaceChanged;  // since the last present
+// While the whole surface holds one colour from a fill, that colour; else -1. Clearing
+// it again (Inic does, right after InitGraph) then costs nothing.
+extern int filledWith;
 void MarkChanged();
 
 // After storing `count` pixels of `color` from `offset` (y * width + x) on, `step`
@@ -41,7 +44,7 @@ void MarkChanged();
 inline void Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
   if (observer) [[unlikely]]
     observer(offset, count, step, color);
-  if (!surfaceChanged) [[unlikely]]
+  if (!surfaceChanged || filledWith >= 0) [[unlikely]]
     MarkChanged();
 }
 

@@ -17,6 +17,7 @@ Surface detail::surface;
 detail::DrawingState detail::state;
 StoreObserver detail::observer;
 bool detail::surfaceChanged = false;
+int detail::filledWith = -1;
 
 namespace {
 
@@ -26,6 +27,7 @@ using detail::MarkChanged;
 using detail::observer;
 using detail::Stored;
 using detail::surface;
+using detail::filledWith;
 using detail::surfaceChanged;
 
 std::int16_t lastResult = grOk;
@@ -40,11 +42,12 @@ std::mutex screenMutex;  // guards `screen` against WakeGraphScreen from other t
 Rect SurfaceRect() { return {0, 0, surface.width - 1, surface.height - 1}; }
 
 // The inline path stays shut while a store has more to do than land: the first store
-// after a present marks the surface changed (so marking costs nothing per pixel), and
-// an observer hears of every store.
+// after a present marks the surface changed (so marking costs nothing per pixel), the
+// first after a fill says the surface no longer holds one colour, and an observer
+// hears of every store.
 void UpdatePixelPath() {
   const Rect& c = state.clipRect;
-  const bool open = surfaceChanged && !observer && c.x1 <= c.x2 && c.y1 <= c.y2;
+  const bool open = surfaceChanged && filledWith < 0 && !observer && c.x1 <= c.x2 && c.y1 <= c.y2;
   detail::PixelPath& path = detail::pixelPath;
   path.clipOrigin = open ? &surface.At(c.x1, c.y1) : nullptr;
   path.stride = surface.width;
@@ -100,8 +103,12 @@ void VerticalRun(int x, int ya, int yb) {
 }
 
 void FillSurface() {
+  if (filledWith == state.bkColor && !observer) return;  // it holds nothing else
   std::fill(surface.pixels.begin(), surface.pixels.end(), state.bkColor);
   Stored(0, surface.pixels.size(), 1, state.bkColor);
+  // Until the next store, which reopens PutPixel's inline path on its slow way.
+  filledWith = state.bkColor;
+  UpdatePixelPath();
 }
 
 }  // namespace
@@ -119,6 +126,7 @@ void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_v
       return;
     }
     surface = Surface(opened->Width(), opened->Height());
+    filledWith = -1;
     shown = Surface(opened->Width(), opened->Height());  // now, not at the first present
     shownValid = false;
     {
@@ -149,6 +157,7 @@ void CloseGraph() {
   closing.reset();
   RemoveRelease(&CloseGraph);
   surface = Surface();
+  filledWith = -1;
   shown = Surface();
   shownValid = false;
   ResetDrawingState();
@@ -191,7 +200,7 @@ std::optional<PixelBlock> DirectPixels(std::int32_t x1, std::int32_t y1, std::in
   const std::int64_t ay2 = std::int64_t{state.viewport.y1} + y2;
   if (observer || ax1 > ax2 || ay1 > ay2 || ax1 < c.x1 || ay1 < c.y1 || ax2 > c.x2 || ay2 > c.y2)
     return std::nullopt;
-  if (!surfaceChanged) MarkChanged();
+  if (!surfaceChanged || filledWith >= 0) MarkChanged();
   return PixelBlock(&surface.At(static_cast<int>(ax1), static_cast<int>(ay1)), surface.width, x1, y1);
 }
 
@@ -230,6 +239,7 @@ void detail::SetGraphResult(std::int16_t result) { lastResult = result; }
 
 void detail::MarkChanged() {
   surfaceChanged = true;
+  filledWith = -1;
   UpdatePixelPath();
 }
 

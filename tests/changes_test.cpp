@@ -48,8 +48,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangesCase{"ABandIsTheUnionOfItsRows", {{1, 1}, {6, 2}, {3, 3}, {4, 3}}, {{1, 1, 6, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Changes, ChangesFarApartInOneRowStayApartAndNearOnesJoin) {
+  Surface before(300, 20);
+  Surface now = before;
+  for (int y = 2; y <= 5; ++y) {
+    now.At(10, y) = 1;   // and 19 unchanged pixels on
+    now.At(30, y) = 1;   // then a gap wider than a rectangle is worth
+    now.At(200, y) = 1;
+  }
+  now.At(205, 6) = 1;    // continues the right-hand area one row down
+  const std::vector<Area> areas = platform::ChangedAreas(before, now);
+  EXPECT_EQ(areas, (std::vector<Area>{{10, 2, 21, 4}, {200, 2, 6, 5}}));
+  platform::CopyAreas(now, areas, before);
+  EXPECT_EQ(before.pixels, now.pixels);
+}
+
 using platform::PresentSurface;
 using platform::PutPixel;
+
+// A second fill of the colour the surface already holds is skipped, but only while
+// nothing was drawn since: through PutPixel's inline path, a run or a direct image.
+TEST(ChangedPresent, ClearingAgainClearsWhateverWasDrawnSinceTheLastClear) {
+  HeadlessGraph graph(8, 6);
+  HeadlessGraph::Init();
+  platform::ClearDevice();
+  PutPixel(5, 3, 7);
+  platform::ClearDevice();
+  EXPECT_EQ(platform::GraphSurface().At(5, 3), 0);
+  PutPixel(1, 1, 7);
+  PresentSurface();
+  platform::ClearDevice();
+  PresentSurface();
+  EXPECT_EQ(platform::GraphSurface().At(1, 1), 0);
+  EXPECT_EQ(graph.frames.back().At(1, 1), 0);
+  platform::Rectangle(0, 0, 2, 2);
+  platform::ClearDevice();
+  EXPECT_EQ(platform::GraphSurface().At(2, 2), 0);
+  platform::SetBkColor(4);
+  platform::ClearDevice();
+  EXPECT_EQ(platform::GraphSurface().At(0, 0), 4);
+}
 
 const std::vector<Area>& LastChanged() {
   return static_cast<platform::HeadlessScreen*>(platform::GraphScreen())->lastChanged;

@@ -43,6 +43,10 @@ void MagnifyArea(const Surface& surface, Area area, int scale, const PixelTable&
     const std::uint8_t* from =
         surface.pixels.data() + static_cast<std::size_t>(area.y + dy / scale) * surface.width + area.x;
     std::uint8_t* at = row;
+    if (scale == 1) {  // the common case, without the loop over copies
+      for (int dx = 0; dx < out.width; ++dx, at += kBytes) std::memcpy(at, table[from[dx]].data(), kBytes);
+      continue;
+    }
     for (int dx = 0; dx < out.width; ++from) {
       const std::uint8_t* bytes = table[*from].data();
       for (int i = 0; i < scale && dx < out.width; ++i, ++dx, at += kBytes) std::memcpy(at, bytes, kBytes);
