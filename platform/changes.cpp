@@ -37,18 +37,39 @@ void ChangedRuns(const std::uint8_t* a, const std::uint8_t* b, int width, std::v
 
 }  // namespace
 
-std::vector<Area> ChangedAreas(const Surface& before, const Surface& now) {
+std::vector<Area> ChangedAreas(const Surface& before, const Surface& now, const TileMask* look) {
   std::vector<Area> done;
   std::vector<Area> open;  // reaching down to the row before
-  std::vector<Run> runs;
+  std::vector<Run> runs, spanRuns;
+  std::vector<Run> spans;  // the pixel columns to compare in this band of tiles
   const auto width = static_cast<std::size_t>(now.width);
   for (int y = 0; y < now.height; ++y) {
+    if (y % kTileHeight == 0) {
+      spans.clear();
+      if (look == nullptr) {
+        spans.push_back({0, now.width - 1});
+      } else {
+        const std::uint8_t* marked = look->marked.data() + static_cast<std::size_t>(y / kTileHeight) * look->across;
+        for (int tx = 0; tx < look->across;) {
+          if (!marked[tx]) {
+            ++tx;
+            continue;
+          }
+          const int first = tx;
+          while (tx < look->across && marked[tx]) ++tx;
+          spans.push_back({first * kTileWidth, std::min(tx * kTileWidth, now.width) - 1});
+        }
+      }
+    }
     const std::uint8_t* a = before.pixels.data() + y * width;
     const std::uint8_t* b = now.pixels.data() + y * width;
-    if (std::memcmp(a, b, width) == 0)
-      runs.clear();
-    else
-      ChangedRuns(a, b, now.width, runs);
+    runs.clear();
+    for (const Run& span : spans) {
+      const int spanWidth = span.last - span.first + 1;
+      if (std::memcmp(a + span.first, b + span.first, static_cast<std::size_t>(spanWidth)) == 0) continue;
+      ChangedRuns(a + span.first, b + span.first, spanWidth, spanRuns);
+      for (const Run& run : spanRuns) runs.push_back({run.first + span.first, run.last + span.first});
+    }
     // A run continues the open area it overlaps (within a gap); areas no run continues
     // are done.
     std::vector<Area> next;

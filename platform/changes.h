@@ -8,9 +8,25 @@
 
 namespace platform {
 
-// The rows where `now` differs from `before`, joined into bands of consecutive rows,
-// each as wide as its differences reach. Empty when they are the same.
-std::vector<Area> ChangedAreas(const Surface& before, const Surface& now);
+// Tiles of the surface, kTileWidth x kTileHeight pixels (less at its right and bottom
+// edges), marked where differences may lie.
+inline constexpr int kTileWidth = 16;
+inline constexpr int kTileHeight = 16;
+struct TileMask {
+  int across = 0, down = 0;
+  std::vector<std::uint8_t> marked;  // row by row, 1 where to look
+
+  TileMask() = default;
+  TileMask(int width, int height, std::uint8_t value)
+      : across((width + kTileWidth - 1) / kTileWidth),
+        down((height + kTileHeight - 1) / kTileHeight),
+        marked(static_cast<std::size_t>(across) * down, value) {}
+};
+
+// Where `now` differs from `before`: the changed pixels of each row, joined across
+// narrow gaps and with the rows above and below into rectangles. Empty when they are
+// the same. With `look`, only its marked tiles are compared: the rest must be equal.
+std::vector<Area> ChangedAreas(const Surface& before, const Surface& now, const TileMask* look = nullptr);
 
 // Copies the `areas` of `from` into `to` (of the same size).
 void CopyAreas(const Surface& from, const std::vector<Area>& areas, Surface& to);

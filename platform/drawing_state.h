@@ -31,21 +31,15 @@ extern DrawingState state;
 // What GraphResult will report.
 void SetGraphResult(std::int16_t result);
 
-extern StoreObserver observer;
-extern bool surfaceChanged;  // since the last present
-// While the whole surface holds one colour from a fill, that colour; else -1. Clearing
-// it again (Inic does, right after InitGraph) then costs nothing.
-extern int filledWith;
-void MarkChanged();
-
 // After storing `count` pixels of `color` from `offset` (y * width + x) on, `step`
-// apart: marks the surface changed and tells the observer, if one is set. Inline, as
-// text calls it for every pixel.
-inline void Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
-  if (observer) [[unlikely]]
-    observer(offset, count, step, color);
-  if (!surfaceChanged || filledWith >= 0) [[unlikely]]
-    MarkChanged();
-}
+// apart (1, or the surface's width): marks the surface changed where it was stored,
+// and tells the observer, if one is set.
+void Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color);
+
+// For drawing that stores many scattered pixels (text): marks x1..x2, y1..y2
+// (absolute, inclusive, within the surface) changed once, up front; then each store
+// only goes to Heard, which tells the observer, if one is set.
+void Touched(int x1, int y1, int x2, int y2);
+void Heard(std::size_t offset, std::uint8_t color);
 
 }  // namespace platform::detail

@@ -15,25 +15,56 @@ namespace platform {
 
 Surface detail::surface;
 detail::DrawingState detail::state;
-StoreObserver detail::observer;
-bool detail::surfaceChanged = false;
-int detail::filledWith = -1;
 
 namespace {
 
 using detail::Rect;
 using detail::state;
-using detail::MarkChanged;
-using detail::observer;
 using detail::Stored;
 using detail::surface;
-using detail::filledWith;
-using detail::surfaceChanged;
+
+StoreObserver observer;
+bool surfaceChanged = false;  // since the last present
 
 std::int16_t lastResult = grOk;
 std::string driverPath;  // recorded, as InitGraph's callers expect; nothing reads it
 Surface shown;           // what the screen last showed, once shownValid
 bool shownValid = false;
+
+// For each tile (see changes.h), the colour it has held throughout since a fill, or
+// kTouched once anything else was stored into it; and the same for what was shown.
+// A fill then skips the tiles that hold its colour already, and a present compares
+// only the tiles that may differ: between two demonstrations, the images and the
+// tiles the layout's lines and labels cross, not the whole screen.
+void UpdatePixelPath();
+
+constexpr std::int16_t kTouched = -1;
+std::vector<std::int16_t> tileColors;
+std::vector<std::int16_t> shownTileColors;
+int tilesAcross = 0;
+// Whether the clip rectangle's tiles are all marked touched, as they must be while
+// PutPixel's inline path (which marks nothing) is open.
+bool clipTouched = false;
+
+void ResetTiles(std::int16_t color) {
+  const TileMask size(surface.width, surface.height, 0);
+  tilesAcross = size.across;
+  tileColors.assign(size.marked.size(), color);
+  shownTileColors.assign(size.marked.size(), kTouched);
+  clipTouched = false;
+}
+
+// Pixels x1..x2, y1..y2 (absolute, inclusive) were stored into.
+void Touch(int x1, int y1, int x2, int y2) {
+  for (int ty = y1 / kTileHeight; ty <= y2 / kTileHeight; ++ty)
+    std::fill_n(&tileColors[static_cast<std::size_t>(ty) * tilesAcross + x1 / kTileWidth],
+                x2 / kTileWidth - x1 / kTileWidth + 1, kTouched);
+}
+
+void MarkChanged() {
+  surfaceChanged = true;
+  UpdatePixelPath();
+}
 ScreenOpener opener;
 
 std::unique_ptr<Screen> screen;
@@ -42,12 +73,12 @@ std::mutex screenMutex;  // guards `screen` against WakeGraphScreen from other t
 Rect SurfaceRect() { return {0, 0, surface.width - 1, surface.height - 1}; }
 
 // The inline path stays shut while a store has more to do than land: the first store
-// after a present marks the surface changed (so marking costs nothing per pixel), the
-// first after a fill says the surface no longer holds one colour, and an observer
-// hears of every store.
+// after a present marks the surface changed, the first in a new clip rectangle or
+// after a fill marks that rectangle's tiles (so marking costs nothing per pixel), and
+// an observer hears of every store.
 void UpdatePixelPath() {
   const Rect& c = state.clipRect;
-  const bool open = surfaceChanged && filledWith < 0 && !observer && c.x1 <= c.x2 && c.y1 <= c.y2;
+  const bool open = surfaceChanged && clipTouched && !observer && c.x1 <= c.x2 && c.y1 <= c.y2;
   detail::PixelPath& path = detail::pixelPath;
   path.clipOrigin = open ? &surface.At(c.x1, c.y1) : nullptr;
   path.stride = surface.width;
@@ -67,6 +98,7 @@ void ApplyViewPort(const Rect& viewport, bool clip) {
   state.clip = clip;
   state.textRect = Intersect(viewport, SurfaceRect());
   state.clipRect = clip ? state.textRect : SurfaceRect();
+  clipTouched = false;
   UpdatePixelPath();
 }
 
@@ -103,12 +135,34 @@ void VerticalRun(int x, int ya, int yb) {
 }
 
 void FillSurface() {
-  if (filledWith == state.bkColor && !observer) return;  // it holds nothing else
-  std::fill(surface.pixels.begin(), surface.pixels.end(), state.bkColor);
-  Stored(0, surface.pixels.size(), 1, state.bkColor);
-  // Until the next store, which reopens PutPixel's inline path on its slow way.
-  filledWith = state.bkColor;
-  UpdatePixelPath();
+  const std::uint8_t color = state.bkColor;
+  if (observer) {
+    std::fill(surface.pixels.begin(), surface.pixels.end(), color);
+    observer(0, surface.pixels.size(), 1, color);
+    std::fill(tileColors.begin(), tileColors.end(), color);
+  } else {
+    // Row by row over each run of tiles that holds anything else.
+    for (int ty = 0; ty * kTileHeight < surface.height; ++ty) {
+      std::int16_t* colors = &tileColors[static_cast<std::size_t>(ty) * tilesAcross];
+      const int y2 = std::min(surface.height, (ty + 1) * kTileHeight);
+      for (int tx = 0; tx < tilesAcross;) {
+        if (colors[tx] == color) {
+          ++tx;
+          continue;
+        }
+        const int first = tx;
+        while (tx < tilesAcross && colors[tx] != color) colors[tx++] = color;
+        const int x1 = first * kTileWidth, x2 = std::min(surface.width, tx * kTileWidth);
+        for (int y = ty * kTileHeight; y < y2; ++y)
+          std::fill_n(&surface.At(x1, y), x2 - x1, color);
+      }
+    }
+  }
+  clipTouched = false;
+  if (!surfaceChanged)
+    MarkChanged();
+  else
+    UpdatePixelPath();
 }
 
 }  // namespace
@@ -126,7 +180,7 @@ void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_v
       return;
     }
     surface = Surface(opened->Width(), opened->Height());
-    filledWith = -1;
+    ResetTiles(0);  // a new surface holds 0 throughout
     shown = Surface(opened->Width(), opened->Height());  // now, not at the first present
     shownValid = false;
     {
@@ -157,7 +211,7 @@ void CloseGraph() {
   closing.reset();
   RemoveRelease(&CloseGraph);
   surface = Surface();
-  filledWith = -1;
+  ResetTiles(kTouched);
   shown = Surface();
   shownValid = false;
   ResetDrawingState();
@@ -187,6 +241,11 @@ void detail::PutPixelSlow(Int16 x, Int16 y, Word color) {
   const int ay = state.viewport.y1 + y;
   const Rect& c = state.clipRect;
   if (ax < c.x1 || ax > c.x2 || ay < c.y1 || ay > c.y2) return;
+  if (!clipTouched) {  // from now on the inline path may store anywhere in it
+    Touch(c.x1, c.y1, c.x2, c.y2);
+    clipTouched = true;
+    UpdatePixelPath();
+  }
   std::uint8_t& pixel = surface.At(ax, ay);
   pixel = PixelColor(color.raw());
   Stored(&pixel - surface.pixels.data(), 1, 1, pixel);
@@ -200,7 +259,8 @@ std::optional<PixelBlock> DirectPixels(std::int32_t x1, std::int32_t y1, std::in
   const std::int64_t ay2 = std::int64_t{state.viewport.y1} + y2;
   if (observer || ax1 > ax2 || ay1 > ay2 || ax1 < c.x1 || ay1 < c.y1 || ax2 > c.x2 || ay2 > c.y2)
     return std::nullopt;
-  if (!surfaceChanged || filledWith >= 0) MarkChanged();
+  Touch(static_cast<int>(ax1), static_cast<int>(ay1), static_cast<int>(ax2), static_cast<int>(ay2));
+  if (!surfaceChanged) MarkChanged();
   return PixelBlock(&surface.At(static_cast<int>(ax1), static_cast<int>(ay1)), surface.width, x1, y1);
 }
 
@@ -223,24 +283,46 @@ void PresentSurface(bool force) {
   // Between two demonstrations only their images differ, though the layout is drawn
   // again: comparing with what was shown finds that at no cost to drawing.
   const bool whole = force || !shownValid;
-  const std::vector<Area> changed =
-      whole ? std::vector<Area>{{0, 0, surface.width, surface.height}} : ChangedAreas(shown, surface);
+  std::vector<Area> changed;
+  if (whole) {
+    changed.push_back({0, 0, surface.width, surface.height});
+  } else {
+    TileMask look(surface.width, surface.height, 0);
+    for (std::size_t t = 0; t < tileColors.size(); ++t)
+      look.marked[t] = tileColors[t] == kTouched || tileColors[t] != shownTileColors[t];
+    changed = ChangedAreas(shown, surface, &look);
+  }
   if (!changed.empty()) screen->Present(surface, changed);
   if (whole)
     std::copy(surface.pixels.begin(), surface.pixels.end(), shown.pixels.begin());
   else
     CopyAreas(surface, changed, shown);
   shownValid = true;
+  shownTileColors = tileColors;
   surfaceChanged = false;
   UpdatePixelPath();
 }
 
 void detail::SetGraphResult(std::int16_t result) { lastResult = result; }
 
-void detail::MarkChanged() {
-  surfaceChanged = true;
-  filledWith = -1;
-  UpdatePixelPath();
+void detail::Touched(int x1, int y1, int x2, int y2) {
+  Touch(x1, y1, x2, y2);
+  if (!surfaceChanged) MarkChanged();
+}
+
+void detail::Heard(std::size_t offset, std::uint8_t color) {
+  if (observer) observer(offset, 1, 1, color);
+}
+
+void detail::Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
+  if (observer) observer(offset, count, step, color);
+  const auto width = static_cast<std::size_t>(surface.width);
+  const int x = static_cast<int>(offset % width), y = static_cast<int>(offset / width);
+  if (step == 1 && surface.width > 1)
+    Touch(x, y, x + static_cast<int>(count) - 1, y);
+  else  // a column (on a surface one pixel wide, runs of either kind are)
+    Touch(x, y, x, y + static_cast<int>(count) - 1);
+  if (!surfaceChanged) MarkChanged();
 }
 
 void ObserveStores(StoreObserver newObserver) {
