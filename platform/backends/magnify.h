@@ -47,10 +47,13 @@ void MagnifyArea(const Surface& surface, Area area, int scale, const PixelTable&
       for (int dx = 0; dx < out.width; ++dx, at += kBytes) std::memcpy(at, table[from[dx]].data(), kBytes);
       continue;
     }
-    for (int dx = 0; dx < out.width; ++from) {
+    // Source pixels shown whole, then the part of one that the buffer's edge cuts.
+    const int whole = out.width / scale;
+    for (int i = 0; i < whole; ++i, ++from) {
       const std::uint8_t* bytes = table[*from].data();
-      for (int i = 0; i < scale && dx < out.width; ++i, ++dx, at += kBytes) std::memcpy(at, bytes, kBytes);
+      for (int copy = 0; copy < scale; ++copy, at += kBytes) std::memcpy(at, bytes, kBytes);
     }
+    for (int rest = out.width - whole * scale; rest > 0; --rest, at += kBytes) std::memcpy(at, table[*from].data(), kBytes);
     // The row's copies below it.
     for (int copy = 1; copy < scale && dy + copy < out.height; ++copy) std::memcpy(row + copy * to.pitch, row, rowBytes);
   }
