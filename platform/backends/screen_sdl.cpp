@@ -78,13 +78,15 @@ int OnXError(Display* display, XErrorEvent* error) {
 // get here waits for the first to end the process.
 std::atomic<bool> displayLost{false};
 
-int OnDisplayLost(Display*) {
+[[noreturn]] void LostTheDisplay() {
   if (displayLost.exchange(true))
     for (;;) pause();
   static constexpr char kLine[] = "nagyito: lost the connection to the display\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
   HaltDisplayLost(1);
 }
+
+int OnDisplayLost(Display*) { LostTheDisplay(); }
 
 // SDL asks for extensions a server may lack (RANDR) and does without them; libXext
 // would write a line to standard error for each.
@@ -201,6 +203,8 @@ class SdlScreen final : public Screen {
         // The event system failed. A display that has gone says so here (through
         // OnDisplayLost) rather than passing for a closed window.
         if (xDisplay_ != nullptr) XSync(xDisplay_, False);
+        else
+          LostTheDisplay();
         return CloseRequest{};
       }
       Translate(event);
@@ -253,6 +257,8 @@ class SdlScreen final : public Screen {
         for (char32_t c : DecodeUtf8(event.text.text)) pending_.push_back(TextInput{c});
         break;
       case SDL_QUIT:
+        // Without a close first, on Wayland, it is SDL's word that the compositor went.
+        if (xDisplay_ == nullptr && !closeAsked_) LostTheDisplay();
         pending_.push_back(CloseRequest{});
         break;
       case SDL_SYSWMEVENT: {
@@ -273,7 +279,10 @@ class SdlScreen final : public Screen {
       }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: pending_.push_back(CloseRequest{}); break;
+          case SDL_WINDOWEVENT_CLOSE:
+            closeAsked_ = true;
+            pending_.push_back(CloseRequest{});
+            break;
           // Some platforms restore a minimized window without an expose.
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
@@ -312,6 +321,7 @@ class SdlScreen final : public Screen {
   Display* xDisplay_ = nullptr;
   Window xWindow_ = 0;
   bool destroyed_ = false;  // by another client
+  bool closeAsked_ = false;
   int width_ = 0;
   int height_ = 0;
   std::deque<ScreenEvent> pending_;

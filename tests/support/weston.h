@@ -36,6 +36,8 @@ class Weston {
   // saved on a failure.
   ScreenWait AwaitOutput(const ScreenCheck& check, Clock::duration timeout = kPatience);
   std::string Report() { return process_->Report(); }
+  // weston itself, to end it as a crash would.
+  Process& Compositor() { return *process_; }
 
  private:
   void Start(int width, int height);

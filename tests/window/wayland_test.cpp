@@ -3,6 +3,7 @@
 // exactly, at the output's scale, and steps on and ends on the keys as under X11.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,6 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
         WaylandCase{"F1CountsTwice", 1, {{"F1", 2}, {"x", 3}, {"y", kEnds}}},
         WaylandCase{"AtOutputScaleTwoEveryPixelShowsTwoByTwo", 2, {{"x", 1}, {"y", 2}, {"z", 3}, {"w", kEnds}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// As under X11: the compositor going away is one line and status 1, not a quiet 0.
+TEST(WaylandCompositor, GoingAwayIsOneLineAndStatusOne) {
+  if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
+  Weston weston(800, 600);
+  Process program({{NAGYITO_PROGRAM}, weston.ClientEnv()});
+  const ScreenWait first = weston.AwaitOutput(ShowsMaximized(0, 1));
+  ASSERT_TRUE(first.ok) << first.why << "\n" << program.Report();
+  weston.Compositor().Signal(SIGKILL);
+  const auto status = program.Wait(kPatience);
+  ASSERT_TRUE(status) << "still running after the compositor went\n" << program.Report();
+  EXPECT_EQ(*status, ExitedWith(1)) << program.Report();
+  EXPECT_EQ(program.Stderr(), "nagyito: lost the connection to the display\n");
+}
 
 }  // namespace
 }  // namespace wintest
