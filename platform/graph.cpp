@@ -31,13 +31,18 @@ std::string driverPath;  // recorded, as InitGraph's callers expect; nothing rea
 Surface shown;           // what the screen last showed, once shownValid
 bool shownValid = false;
 
+ScreenOpener opener;
+
+std::unique_ptr<Screen> screen;
+std::mutex screenMutex;  // guards `screen` against WakeGraphScreen from other threads
+
+Rect SurfaceRect() { return {0, 0, surface.width - 1, surface.height - 1}; }
+
 // For each tile (see changes.h), the colour it has held throughout since a fill, or
 // kTouched once anything else was stored into it; and the same for what was shown.
 // A fill then skips the tiles that hold its colour already, and a present compares
 // only the tiles that may differ: between two demonstrations, the images and the
 // tiles the layout's lines and labels cross, not the whole screen.
-void UpdatePixelPath();
-
 constexpr std::int16_t kTouched = -1;
 std::vector<std::int16_t> tileColors;
 std::vector<std::int16_t> shownTileColors;
@@ -45,6 +50,22 @@ int tilesAcross = 0;
 // Whether the clip rectangle's tiles are all marked touched, as they must be while
 // PutPixel's inline path (which marks nothing) is open.
 bool clipTouched = false;
+
+// The inline path stays shut while a store has more to do than land: the first store
+// after a present marks the surface changed, the first in a new clip rectangle or
+// after a fill marks that rectangle's tiles (so marking costs nothing per pixel), and
+// an observer hears of every store.
+void UpdatePixelPath() {
+  const Rect& c = state.clipRect;
+  const bool open = surfaceChanged && clipTouched && !observer && c.x1 <= c.x2 && c.y1 <= c.y2;
+  detail::PixelPath& path = detail::pixelPath;
+  path.clipOrigin = open ? &surface.At(c.x1, c.y1) : nullptr;
+  path.stride = surface.width;
+  path.dx = state.viewport.x1 - c.x1;
+  path.dy = state.viewport.y1 - c.y1;
+  path.width = open ? static_cast<std::uint32_t>(c.x2 - c.x1 + 1) : 0;
+  path.height = open ? static_cast<std::uint32_t>(c.y2 - c.y1 + 1) : 0;
+}
 
 void ResetTiles(std::int16_t color) {
   const TileMask size(surface.width, surface.height, 0);
@@ -65,29 +86,6 @@ void MarkChanged() {
   surfaceChanged = true;
   UpdatePixelPath();
 }
-ScreenOpener opener;
-
-std::unique_ptr<Screen> screen;
-std::mutex screenMutex;  // guards `screen` against WakeGraphScreen from other threads
-
-Rect SurfaceRect() { return {0, 0, surface.width - 1, surface.height - 1}; }
-
-// The inline path stays shut while a store has more to do than land: the first store
-// after a present marks the surface changed, the first in a new clip rectangle or
-// after a fill marks that rectangle's tiles (so marking costs nothing per pixel), and
-// an observer hears of every store.
-void UpdatePixelPath() {
-  const Rect& c = state.clipRect;
-  const bool open = surfaceChanged && clipTouched && !observer && c.x1 <= c.x2 && c.y1 <= c.y2;
-  detail::PixelPath& path = detail::pixelPath;
-  path.clipOrigin = open ? &surface.At(c.x1, c.y1) : nullptr;
-  path.stride = surface.width;
-  path.dx = state.viewport.x1 - c.x1;
-  path.dy = state.viewport.y1 - c.y1;
-  path.width = open ? static_cast<std::uint32_t>(c.x2 - c.x1 + 1) : 0;
-  path.height = open ? static_cast<std::uint32_t>(c.y2 - c.y1 + 1) : 0;
-}
-
 
 Rect Intersect(const Rect& a, const Rect& b) {
   return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};

@@ -3,11 +3,13 @@
 // (closed, destroyed by another client, the display lost). How the surface reaches
 // it is screen_sdl_present's.
 #include <SDL2/SDL.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +97,34 @@ int OnMissingExtension(Display*, const char*, const char*) { return 0; }
 // Before any connection is opened, so that the server going away at any moment of
 // SDL's set-up reads the same. SDL puts its own error handler in front of ours and
 // chains to it.
+// A write to a display server that has just gone raises SIGPIPE in the writing thread,
+// which would end the program before the write's error reaches OnDisplayLost. Such a
+// signal comes from the kernel on our own behalf (SI_USER, our own pid) and is let
+// pass; one sent by anyone else still does what it did before.
+struct sigaction previousPipeAction {};
+
+void OnPipe(int signal, siginfo_t* info, void* context) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
+  if (previousPipeAction.sa_flags & SA_SIGINFO) {
+    if (previousPipeAction.sa_sigaction != nullptr) previousPipeAction.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (previousPipeAction.sa_handler == SIG_IGN) return;
+  if (previousPipeAction.sa_handler != SIG_DFL) {
+    previousPipeAction.sa_handler(signal);
+    return;
+  }
+  std::signal(SIGPIPE, SIG_DFL);
+  raise(SIGPIPE);
+}
+
 void InstallXHandlers() {
   static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_sigaction = OnPipe;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, &previousPipeAction);
     previousErrorHandler = XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnDisplayLost);
     XSetExtensionErrorHandler(OnMissingExtension);
