@@ -3,19 +3,21 @@
 // same look-up as a plain loop from 8-bit indices into 32-bit XRGB, with no window.
 // Beside them, showing only what a key changes: the areas that differ between the first
 // and the second demonstration, whose cost should follow those areas, not the screen.
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/frames.h"
 #include "platform/backends/desktop_screen.h"
+#include "platform/backends/magnify.h"
 #include "platform/changes.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
@@ -54,32 +56,31 @@ platform::Screen* WindowOfSize(int width, int height, std::string& error) {
   return screen.get();
 }
 
-void Present(benchmark::State& state, int width, int height) {
+// Times presenting the `areas` of `surface` in a window of its size.
+void TimePresent(benchmark::State& state, const platform::Surface& surface, std::span<const platform::Area> areas) {
   std::string error;
-  platform::Screen* screen = WindowOfSize(width, height, error);
+  platform::Screen* screen = WindowOfSize(surface.width, surface.height, error);
   if (screen == nullptr) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const platform::Surface surface = Pattern(width, height);
+  long long pixels = 0;
+  for (const platform::Area& a : areas) pixels += static_cast<long long>(a.width) * a.height;
+  for (auto _ : state) screen->Present(surface, areas);
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+void Present(benchmark::State& state, int width, int height) {
   const platform::Area whole{0, 0, width, height};
-  for (auto _ : state) screen->Present(surface, std::span(&whole, 1));
-  state.SetItemsProcessed(state.iterations() * width * height);
+  TimePresent(state, Pattern(width, height), std::span(&whole, 1));
 }
 
 void PresentChanged(benchmark::State& state, int width, int height) {
-  std::string error;
-  platform::Screen* screen = WindowOfSize(width, height, error);
-  if (screen == nullptr) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   const std::vector<platform::Surface> frames = RenderFrames(width, height);
   const std::vector<platform::Area> changed = platform::ChangedAreas(frames[0], frames[1]);
+  TimePresent(state, frames[1], changed);
   long long pixels = 0;
   for (const platform::Area& a : changed) pixels += static_cast<long long>(a.width) * a.height;
-  for (auto _ : state) screen->Present(frames[1], changed);
-  state.SetItemsProcessed(state.iterations() * pixels);
   state.counters["areas"] = static_cast<double>(changed.size());
   state.counters["changed%"] = 100.0 * static_cast<double>(pixels) / (static_cast<double>(width) * height);
 }
@@ -99,29 +100,26 @@ void ConvertFloor(benchmark::State& state, int width, int height) {
   state.SetItemsProcessed(state.iterations() * width * height);
 }
 
-// The conversion alone as Present has SDL do it: an 8-bit blit with the palette into
-// a 32-bit surface of the window's format, with no window and no upload.
-void SdlBlit(benchmark::State& state, int width, int height) {
-  platform::Surface surface = Pattern(width, height);
-  SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormatFrom(surface.pixels.data(), width, height, 8, width,
-                                                            SDL_PIXELFORMAT_INDEX8);
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-  if (indexed == nullptr || target == nullptr) {
-    state.SkipWithError("SDL could not make the surfaces");
-  } else {
-    SDL_Color colors[256];
-    const platform::Palette& palette = platform::DefaultPalette();
-    for (int i = 0; i < 256; ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b, 255};
-    SDL_SetPaletteColors(indexed->format->palette, colors, 0, 256);
-    for (auto _ : state) {
-      SDL_BlitSurface(indexed, nullptr, target, nullptr);
-      benchmark::DoNotOptimize(target->pixels);
-      benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * width * height);
+// The conversion alone as Present does it on a 32-bit window surface: the palette
+// look-up of the whole surface into a buffer of the window's size, with no window and
+// no upload.
+void Magnify(benchmark::State& state, int width, int height) {
+  const platform::Surface surface = Pattern(width, height);
+  platform::PixelTable table{};
+  const platform::Palette& palette = platform::DefaultPalette();
+  for (int i = 0; i < 256; ++i) {
+    const std::uint32_t xrgb = std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
+    std::memcpy(table[i].data(), &xrgb, 4);
   }
-  SDL_FreeSurface(target);
-  SDL_FreeSurface(indexed);
+  std::vector<std::uint8_t> out(surface.pixels.size() * 4);
+  const platform::PixelBuffer buffer{out.data(), width * 4, width, height, 4};
+  const platform::Area whole{0, 0, width, height};
+  for (auto _ : state) {
+    platform::MagnifyAreas(surface, std::span(&whole, 1), 1, table, buffer);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
 }
 
 const bool kPresent = [] {
@@ -131,7 +129,7 @@ const bool kPresent = [] {
     benchmark::RegisterBenchmark(("PresentChanged/" + size).c_str(), PresentChanged, width, height)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
-    for (const auto& [kind, timed] : {std::pair<const char*, Timed>{"Present/", Present}, {"SdlBlit/", SdlBlit}}) {
+    for (const auto& [kind, timed] : {std::pair<const char*, Timed>{"Present/", Present}, {"Magnify/", Magnify}}) {
       const std::string name = kind + size;
       benchmark::RegisterBenchmark(name.c_str(), timed, width, height)
           ->Unit(benchmark::kMicrosecond)

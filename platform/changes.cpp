@@ -35,11 +35,19 @@ void ChangedRuns(const std::uint8_t* a, const std::uint8_t* b, int width, std::v
   }
 }
 
+// The smallest rectangle holding both.
+Area Bound(const Area& a, const Area& b) {
+  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 std::vector<Area> ChangedAreas(const Surface& before, const Surface& now, const TileMask* look) {
   std::vector<Area> done;
   std::vector<Area> open;  // reaching down to the row before
+  std::vector<Area> next;  // reaching down to this row
   std::vector<Run> runs, spanRuns;
   std::vector<Run> spans;  // the pixel columns to compare in this band of tiles
   const auto width = static_cast<std::size_t>(now.width);
@@ -72,7 +80,7 @@ std::vector<Area> ChangedAreas(const Surface& before, const Surface& now, const 
     }
     // A run continues the open area it overlaps (within a gap); areas no run continues
     // are done.
-    std::vector<Area> next;
+    next.clear();
     for (const Run& run : runs) {
       const auto joins = [&](const Area& area) {
         return run.first <= area.x + area.width - 1 + kGap && run.last >= area.x - kGap;
@@ -83,21 +91,17 @@ std::vector<Area> ChangedAreas(const Surface& before, const Surface& now, const 
           ++it;
           continue;
         }
-        const int left = std::min(area.x, it->x), right = std::max(area.x + area.width, it->x + it->width);
-        area = {left, std::min(area.y, it->y), right - left, y - std::min(area.y, it->y) + 1};
+        area = Bound(area, *it);
         it = open.erase(it);
       }
       // Runs of this row joined through one area become one.
-      if (!next.empty() && area.x <= next.back().x + next.back().width - 1 + kGap) {
-        Area& last = next.back();
-        const int top = std::min(last.y, area.y), right = std::max(last.x + last.width, area.x + area.width);
-        last = {last.x, top, right - last.x, y - top + 1};
-      } else {
+      if (!next.empty() && area.x <= next.back().x + next.back().width - 1 + kGap)
+        next.back() = Bound(next.back(), area);
+      else
         next.push_back(area);
-      }
     }
     done.insert(done.end(), open.begin(), open.end());
-    open = std::move(next);
+    std::swap(open, next);
   }
   done.insert(done.end(), open.begin(), open.end());
   std::sort(done.begin(), done.end(), [](const Area& p, const Area& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });

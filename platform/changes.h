@@ -18,9 +18,10 @@ struct TileMask {
 
   TileMask() = default;
   TileMask(int width, int height, std::uint8_t value)
-      : across((width + kTileWidth - 1) / kTileWidth),
-        down((height + kTileHeight - 1) / kTileHeight),
-        marked(static_cast<std::size_t>(across) * down, value) {}
+      : across(Across(width)), down(Down(height)), marked(static_cast<std::size_t>(across) * down, value) {}
+
+  static int Across(int width) { return (width + kTileWidth - 1) / kTileWidth; }
+  static int Down(int height) { return (height + kTileHeight - 1) / kTileHeight; }
 };
 
 // Where `now` differs from `before`: the changed pixels of each row, joined across

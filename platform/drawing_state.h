@@ -31,15 +31,12 @@ extern DrawingState state;
 // What GraphResult will report.
 void SetGraphResult(std::int16_t result);
 
-// After storing `count` pixels of `color` from `offset` (y * width + x) on, `step`
-// apart (1, or the surface's width): marks the surface changed where it was stored,
-// and tells the observer, if one is set.
-void Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color);
-
-// For drawing that stores many scattered pixels (text): marks x1..x2, y1..y2
-// (absolute, inclusive, within the surface) changed once, up front; then each store
-// only goes to Heard, which tells the observer, if one is set.
+// Every store outside PutPixel's inline path reports to both. Touched marks pixels
+// x1..x2, y1..y2 (absolute, inclusive, within the surface) changed: once for a run,
+// or up front for drawing that stores many scattered pixels (text). Heard tells the
+// observer, if one is set, of `count` pixels of `color` from `offset` (y * width + x)
+// on, `step` apart.
 void Touched(int x1, int y1, int x2, int y2);
-void Heard(std::size_t offset, std::uint8_t color);
+void Heard(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color);
 
 }  // namespace platform::detail

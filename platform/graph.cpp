@@ -20,7 +20,8 @@ namespace {
 
 using detail::Rect;
 using detail::state;
-using detail::Stored;
+using detail::Heard;
+using detail::Touched;
 using detail::surface;
 
 StoreObserver observer;
@@ -68,10 +69,10 @@ void UpdatePixelPath() {
 }
 
 void ResetTiles(std::int16_t color) {
-  const TileMask size(surface.width, surface.height, 0);
-  tilesAcross = size.across;
-  tileColors.assign(size.marked.size(), color);
-  shownTileColors.assign(size.marked.size(), kTouched);
+  tilesAcross = TileMask::Across(surface.width);
+  const std::size_t tiles = static_cast<std::size_t>(tilesAcross) * TileMask::Down(surface.height);
+  tileColors.assign(tiles, color);
+  shownTileColors.assign(tiles, kTouched);
   clipTouched = false;
 }
 
@@ -114,7 +115,8 @@ void HorizontalRun(int y, int xa, int xb) {
   xb = std::min(xb, c.x2);
   if (xa > xb) return;
   std::fill_n(&surface.At(xa, y), xb - xa + 1, state.color);
-  Stored(&surface.At(xa, y) - surface.pixels.data(), xb - xa + 1, 1, state.color);
+  Touched(xa, y, xb, y);
+  Heard(&surface.At(xa, y) - surface.pixels.data(), xb - xa + 1, 1, state.color);
 }
 
 void VerticalRun(int x, int ya, int yb) {
@@ -129,14 +131,15 @@ void VerticalRun(int x, int ya, int yb) {
   const std::ptrdiff_t stride = surface.width;
   const std::uint8_t color = state.color;
   for (int y = ya; y <= yb; ++y, at += stride) *at = color;
-  Stored(&surface.At(x, ya) - surface.pixels.data(), yb - ya + 1, surface.width, color);
+  Touched(x, ya, x, yb);
+  Heard(&surface.At(x, ya) - surface.pixels.data(), yb - ya + 1, surface.width, color);
 }
 
 void FillSurface() {
   const std::uint8_t color = state.bkColor;
   if (observer) {
     std::fill(surface.pixels.begin(), surface.pixels.end(), color);
-    observer(0, surface.pixels.size(), 1, color);
+    Heard(0, surface.pixels.size(), 1, color);
     std::fill(tileColors.begin(), tileColors.end(), color);
   } else {
     // Row by row over each run of tiles that holds anything else.
@@ -246,7 +249,8 @@ void detail::PutPixelSlow(Int16 x, Int16 y, Word color) {
   }
   std::uint8_t& pixel = surface.At(ax, ay);
   pixel = PixelColor(color.raw());
-  Stored(&pixel - surface.pixels.data(), 1, 1, pixel);
+  Touched(ax, ay, ax, ay);
+  Heard(&pixel - surface.pixels.data(), 1, 1, pixel);
 }
 
 std::optional<PixelBlock> DirectPixels(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -308,19 +312,8 @@ void detail::Touched(int x1, int y1, int x2, int y2) {
   if (!surfaceChanged) MarkChanged();
 }
 
-void detail::Heard(std::size_t offset, std::uint8_t color) {
-  if (observer) observer(offset, 1, 1, color);
-}
-
-void detail::Stored(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
+void detail::Heard(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
   if (observer) observer(offset, count, step, color);
-  const auto width = static_cast<std::size_t>(surface.width);
-  const int x = static_cast<int>(offset % width), y = static_cast<int>(offset / width);
-  if (step == 1 && surface.width > 1)
-    Touch(x, y, x + static_cast<int>(count) - 1, y);
-  else  // a column (on a surface one pixel wide, runs of either kind are)
-    Touch(x, y, x, y + static_cast<int>(count) - 1);
-  if (!surfaceChanged) MarkChanged();
 }
 
 void ObserveStores(StoreObserver newObserver) {

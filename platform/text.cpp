@@ -59,7 +59,7 @@ void OutTextXY(Int16 x, Int16 y, std::string_view text) {
         bits &= ~(0x80u >> col);
         const std::ptrdiff_t at = py * stride + gx + col;
         pixels[at] = color;
-        detail::Heard(static_cast<std::size_t>(at), color);
+        detail::Heard(static_cast<std::size_t>(at), 1, 1, color);
       }
     }
   }

@@ -71,6 +71,12 @@ inline void MagnifyAreas(const Surface& surface, std::span<const Area> areas, in
     }
 }
 
+// Whether `changed` is the whole surface: the first present, or a repaint, which also
+// paints what lies beyond it.
+inline bool IsWhole(const Surface& surface, std::span<const Area> changed) {
+  return changed.size() == 1 && changed[0] == Area{0, 0, surface.width, surface.height};
+}
+
 // Paints the part of the buffer beyond the magnified surface with `black`.
 inline void FillBeyond(const Surface& surface, int scale, const std::array<std::uint8_t, 4>& black,
                        const PixelBuffer& to) {

@@ -17,12 +17,6 @@
 namespace platform {
 namespace {
 
-// Whether `changed` is the whole surface: the first present, or a repaint, which also
-// paints what lies beyond it.
-bool Whole(const Surface& surface, std::span<const Area> changed) {
-  return changed.size() == 1 && changed[0] == Area{0, 0, surface.width, surface.height};
-}
-
 class WindowSurfacePresenter final : public SdlPresenter {
  public:
   explicit WindowSurfacePresenter(SDL_Window* window) : window_(window) {}
@@ -33,7 +27,7 @@ class WindowSurfacePresenter final : public SdlPresenter {
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     const PixelBuffer buffer{static_cast<std::uint8_t*>(target->pixels), target->pitch, target->w, target->h,
                              target->format->BytesPerPixel};
-    const bool whole = Whole(surface, changed);
+    const bool whole = IsWhole(surface, changed);
     if (whole) FillBeyond(surface, scale, table_[0], buffer);
     MagnifyAreas(surface, changed, scale, table_, buffer);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);

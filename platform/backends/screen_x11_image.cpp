@@ -235,7 +235,7 @@ class X11ImagePresenter final : public SdlPresenter {
   bool Present(const Surface& surface, std::span<const Area> changed) override {
     int width = 0, height = 0;
     SDL_GetWindowSize(sdlWindow_, &width, &height);
-    const bool whole = changed.size() == 1 && changed[0] == Area{0, 0, surface.width, surface.height};
+    const bool whole = IsWhole(surface, changed);
     // On a PseudoColor screen the child holds the whole magnified surface and SDL's
     // window clips it; the rest of SDL's window is painted black around it.
     const int imageWidth = palette_ ? surface.width * scale : width;
