@@ -69,6 +69,12 @@ std::vector<Area> ChangedAreas(const Surface& before, const Surface& now, const 
         }
       }
     }
+    if (spans.empty()) {  // nothing to compare in this band: what is open ends above it
+      done.insert(done.end(), open.begin(), open.end());
+      open.clear();
+      y += kTileHeight - 1 - y % kTileHeight;
+      continue;
+    }
     const std::uint8_t* a = before.pixels.data() + y * width;
     const std::uint8_t* b = now.pixels.data() + y * width;
     runs.clear();

@@ -10,6 +10,7 @@
 #include "platform/changes.h"
 #include "platform/drawing_state.h"
 #include "platform/halt.h"
+#include "platform/tiles.h"
 
 namespace platform {
 
@@ -39,15 +40,8 @@ std::mutex screenMutex;  // guards `screen` against WakeGraphScreen from other t
 
 Rect SurfaceRect() { return {0, 0, surface.width - 1, surface.height - 1}; }
 
-// For each tile (see changes.h), the colour it has held throughout since a fill, or
-// kTouched once anything else was stored into it; and the same for what was shown.
-// A fill then skips the tiles that hold its colour already, and a present compares
-// only the tiles that may differ: between two demonstrations, the images and the
-// tiles the layout's lines and labels cross, not the whole screen.
-constexpr std::int16_t kTouched = -1;
-std::vector<std::int16_t> tileColors;
-std::vector<std::int16_t> shownTileColors;
-int tilesAcross = 0;
+// What each tile holds, and what it held when last shown.
+Tiles tiles;
 // Whether the clip rectangle's tiles are all marked touched, as they must be while
 // PutPixel's inline path (which marks nothing) is open.
 bool clipTouched = false;
@@ -68,20 +62,13 @@ void UpdatePixelPath() {
   path.height = open ? static_cast<std::uint32_t>(c.y2 - c.y1 + 1) : 0;
 }
 
-void ResetTiles(std::int16_t color) {
-  tilesAcross = TileMask::Across(surface.width);
-  const std::size_t tiles = static_cast<std::size_t>(tilesAcross) * TileMask::Down(surface.height);
-  tileColors.assign(tiles, color);
-  shownTileColors.assign(tiles, kTouched);
+void ResetTiles(int color) {
+  tiles.Reset(surface.width, surface.height, color);
   clipTouched = false;
 }
 
-// Pixels x1..x2, y1..y2 (absolute, inclusive) were stored into.
-void Touch(int x1, int y1, int x2, int y2) {
-  for (int ty = y1 / kTileHeight; ty <= y2 / kTileHeight; ++ty)
-    std::fill_n(&tileColors[static_cast<std::size_t>(ty) * tilesAcross + x1 / kTileWidth],
-                x2 / kTileWidth - x1 / kTileWidth + 1, kTouched);
-}
+// Pixels x1..x2, y1..y2 (absolute, inclusive) are about to be stored into.
+void Touch(int x1, int y1, int x2, int y2) { tiles.Touch(surface, x1, y1, x2, y2); }
 
 void MarkChanged() {
   surfaceChanged = true;
@@ -114,8 +101,8 @@ void HorizontalRun(int y, int xa, int xb) {
   xa = std::max(xa, c.x1);
   xb = std::min(xb, c.x2);
   if (xa > xb) return;
-  std::fill_n(&surface.At(xa, y), xb - xa + 1, state.color);
-  Touched(xa, y, xb, y);
+  tiles.Run(surface, xa, y, xb, y, state.color);
+  if (!surfaceChanged) MarkChanged();
   Heard(&surface.At(xa, y) - surface.pixels.data(), xb - xa + 1, 1, state.color);
 }
 
@@ -126,39 +113,15 @@ void VerticalRun(int x, int ya, int yb) {
   ya = std::max(ya, c.y1);
   yb = std::min(yb, c.y2);
   if (ya > yb) return;
-  // Locals: a store through a byte pointer could otherwise change the surface's fields.
-  std::uint8_t* at = &surface.At(x, ya);
-  const std::ptrdiff_t stride = surface.width;
-  const std::uint8_t color = state.color;
-  for (int y = ya; y <= yb; ++y, at += stride) *at = color;
-  Touched(x, ya, x, yb);
-  Heard(&surface.At(x, ya) - surface.pixels.data(), yb - ya + 1, surface.width, color);
+  tiles.Run(surface, x, ya, x, yb, state.color);
+  if (!surfaceChanged) MarkChanged();
+  Heard(&surface.At(x, ya) - surface.pixels.data(), yb - ya + 1, surface.width, state.color);
 }
 
 void FillSurface() {
   const std::uint8_t color = state.bkColor;
-  if (observer) {
-    std::fill(surface.pixels.begin(), surface.pixels.end(), color);
-    Heard(0, surface.pixels.size(), 1, color);
-    std::fill(tileColors.begin(), tileColors.end(), color);
-  } else {
-    // Row by row over each run of tiles that holds anything else.
-    for (int ty = 0; ty * kTileHeight < surface.height; ++ty) {
-      std::int16_t* colors = &tileColors[static_cast<std::size_t>(ty) * tilesAcross];
-      const int y2 = std::min(surface.height, (ty + 1) * kTileHeight);
-      for (int tx = 0; tx < tilesAcross;) {
-        if (colors[tx] == color) {
-          ++tx;
-          continue;
-        }
-        const int first = tx;
-        while (tx < tilesAcross && colors[tx] != color) colors[tx++] = color;
-        const int x1 = first * kTileWidth, x2 = std::min(surface.width, tx * kTileWidth);
-        for (int y = ty * kTileHeight; y < y2; ++y)
-          std::fill_n(&surface.At(x1, y), x2 - x1, color);
-      }
-    }
-  }
+  tiles.Fill(surface, color);
+  Heard(0, surface.pixels.size(), 1, color);
   clipTouched = false;
   if (!surfaceChanged)
     MarkChanged();
@@ -212,7 +175,7 @@ void CloseGraph() {
   closing.reset();
   RemoveRelease(&CloseGraph);
   surface = Surface();
-  ResetTiles(kTouched);
+  ResetTiles(-1);
   shown = Surface();
   shownValid = false;
   ResetDrawingState();
@@ -247,9 +210,9 @@ void detail::PutPixelSlow(Int16 x, Int16 y, Word color) {
     clipTouched = true;
     UpdatePixelPath();
   }
+  Touched(ax, ay, ax, ay);
   std::uint8_t& pixel = surface.At(ax, ay);
   pixel = PixelColor(color.raw());
-  Touched(ax, ay, ax, ay);
   Heard(&pixel - surface.pixels.data(), 1, 1, pixel);
 }
 
@@ -277,7 +240,10 @@ void Rectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {
 
 void SetScreenOpener(ScreenOpener newOpener) { opener = std::move(newOpener); }
 
-const Surface& GraphSurface() { return surface; }
+const Surface& GraphSurface() {
+  tiles.Settle(surface);
+  return surface;
+}
 Screen* GraphScreen() { return screen.get(); }
 
 void PresentSurface(bool force) {
@@ -285,13 +251,12 @@ void PresentSurface(bool force) {
   // Between two demonstrations only their images differ, though the layout is drawn
   // again: comparing with what was shown finds that at no cost to drawing.
   const bool whole = force || !shownValid;
+  if (whole) tiles.Settle(surface);
   std::vector<Area> changed;
   if (whole) {
     changed.push_back({0, 0, surface.width, surface.height});
   } else {
-    TileMask look(surface.width, surface.height, 0);
-    for (std::size_t t = 0; t < tileColors.size(); ++t)
-      look.marked[t] = tileColors[t] == kTouched || tileColors[t] != shownTileColors[t];
+    const TileMask look = tiles.Differences(surface);
     changed = ChangedAreas(shown, surface, &look);
   }
   if (!changed.empty()) screen->Present(surface, changed);
@@ -300,7 +265,7 @@ void PresentSurface(bool force) {
   else
     CopyAreas(surface, changed, shown);
   shownValid = true;
-  shownTileColors = tileColors;
+  tiles.Shown(whole);
   surfaceChanged = false;
   UpdatePixelPath();
 }
@@ -317,6 +282,7 @@ void detail::Heard(std::size_t offset, std::size_t count, std::size_t step, std:
 }
 
 void ObserveStores(StoreObserver newObserver) {
+  tiles.Settle(surface);  // an observer hears of every store from now on
   observer = std::move(newObserver);
   UpdatePixelPath();
 }

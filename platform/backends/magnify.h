@@ -49,9 +49,18 @@ void MagnifyArea(const Surface& surface, Area area, int scale, const PixelTable&
     }
     // Source pixels shown whole, then the part of one that the buffer's edge cuts.
     const int whole = out.width / scale;
-    for (int i = 0; i < whole; ++i, ++from) {
-      const std::uint8_t* bytes = table[*from].data();
-      for (int copy = 0; copy < scale; ++copy, at += kBytes) std::memcpy(at, bytes, kBytes);
+    if (kBytes == 4 && scale == 2) {  // a desktop at 200 %: two pixels in one store
+      for (int i = 0; i < whole; ++i, ++from, at += 8) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, table[*from].data(), 4);
+        const std::uint64_t pair = pixel | std::uint64_t{pixel} << 32;
+        std::memcpy(at, &pair, 8);
+      }
+    } else {
+      for (int i = 0; i < whole; ++i, ++from) {
+        const std::uint8_t* bytes = table[*from].data();
+        for (int copy = 0; copy < scale; ++copy, at += kBytes) std::memcpy(at, bytes, kBytes);
+      }
     }
     for (int rest = out.width - whole * scale; rest > 0; --rest, at += kBytes) std::memcpy(at, table[*from].data(), kBytes);
     // The row's copies below it.

@@ -1,0 +1,165 @@
+#include "platform/tiles.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxSegments = 2;
+
+std::uint8_t Corner(int x, int y) { return static_cast<std::uint8_t>(x << 4 | y); }
+int CornerX(std::uint8_t corner) { return corner >> 4; }
+int CornerY(std::uint8_t corner) { return corner & 15; }
+
+void FillRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint8_t color) {
+  for (int y = y1; y <= y2; ++y) std::fill_n(&surface.At(x1, y), x2 - x1 + 1, color);
+}
+
+}  // namespace
+
+void Tiles::Reset(int width, int height, int color) {
+  across_ = TileMask::Across(width);
+  down_ = TileMask::Down(height);
+  const std::size_t tiles = static_cast<std::size_t>(across_) * down_;
+  Content content;
+  if (color >= 0) {
+    content.kind = Content::kUniform;
+    content.color = static_cast<std::uint8_t>(color);
+  }
+  now_.assign(tiles, content);
+  shown_.assign(tiles, Content{});
+  flags_.assign(tiles, 0);
+  changed_.clear();
+  others_.clear();
+  fillColor_ = color;
+}
+
+Tiles::Content& Tiles::Changing(int t) {
+  std::uint8_t& flags = flags_[static_cast<std::size_t>(t)];
+  if (!(flags & kChanged)) changed_.push_back(t);
+  if (!(flags & kOther)) others_.push_back(t);
+  flags |= kChanged | kOther;
+  return now_[static_cast<std::size_t>(t)];
+}
+
+void Tiles::FillTile(Surface& surface, int t, std::uint8_t color) {
+  const int x = t % across_ * kTileWidth, y = t / across_ * kTileHeight;
+  FillRect(surface, x, y, std::min(surface.width, x + kTileWidth) - 1, std::min(surface.height, y + kTileHeight) - 1,
+           color);
+}
+
+void Tiles::Fill(Surface& surface, std::uint8_t color) {
+  std::vector<int> visit;
+  if (color == fillColor_) {
+    visit.swap(others_);
+  } else {  // every tile may hold another colour
+    visit.resize(now_.size());
+    for (std::size_t t = 0; t < visit.size(); ++t) visit[t] = static_cast<int>(t);
+    others_.clear();
+  }
+  for (const int t : visit) flags_[static_cast<std::size_t>(t)] &= ~kOther;
+  for (const int t : visit) {
+    const Content& c = now_[static_cast<std::size_t>(t)];
+    if (c.kind == Content::kUniform && c.color == color) continue;
+    Content& changing = Changing(t);  // listed as other again, until its runs are settled
+    if (c.kind != Content::kAnything && c.color == color) {
+      changing.kind = Content::kWaiting;
+      changing.matched = 0;
+      continue;
+    }
+    FillTile(surface, t, color);
+    changing = {Content::kUniform, color, 0, 0, {}};
+  }
+  fillColor_ = color;
+}
+
+void Tiles::Draw(Surface& surface, int t, const Segment& s) {
+  const int x = t % across_ * kTileWidth, y = t / across_ * kTileHeight;
+  FillRect(surface, x + CornerX(s.from), y + CornerY(s.from), x + CornerX(s.to), y + CornerY(s.to), s.color);
+}
+
+// A waiting tile gets what it was to hold.
+void Tiles::Settle(Surface& surface, int t) {
+  Content& c = now_[static_cast<std::size_t>(t)];
+  if (c.kind != Content::kWaiting) return;
+  if (c.matched < c.count) {
+    FillTile(surface, t, c.color);
+    for (int i = 0; i < c.matched; ++i) Draw(surface, t, c.segments[i]);
+    for (int i = c.matched; i < kMaxSegments; ++i) c.segments[i] = {};
+    c.count = c.matched;
+  }
+  c.kind = c.count == 0 ? Content::kUniform : Content::kRuns;
+  c.matched = 0;
+}
+
+void Tiles::Store(Surface& surface, int t, const Segment& s) {
+  Content& c = Changing(t);
+  if (c.kind == Content::kWaiting) {
+    if (c.matched < c.count && c.segments[c.matched] == s) {
+      ++c.matched;  // the surface holds it already
+      return;
+    }
+    Settle(surface, t);
+  }
+  if (c.kind == Content::kUniform && s.color == c.color) return;
+  Draw(surface, t, s);
+  if (c.kind == Content::kAnything) return;
+  if (c.count == kMaxSegments) {
+    c.kind = Content::kAnything;
+    return;
+  }
+  c.kind = Content::kRuns;
+  c.segments[c.count++] = s;
+}
+
+void Tiles::Run(Surface& surface, int x1, int y1, int x2, int y2, std::uint8_t color) {
+  for (int ty = y1 / kTileHeight; ty <= y2 / kTileHeight; ++ty) {
+    const int top = ty * kTileHeight;
+    const int ya = std::max(y1, top) - top, yb = std::min(y2, top + kTileHeight - 1) - top;
+    for (int tx = x1 / kTileWidth; tx <= x2 / kTileWidth; ++tx) {
+      const int left = tx * kTileWidth;
+      const int xa = std::max(x1, left) - left, xb = std::min(x2, left + kTileWidth - 1) - left;
+      Store(surface, ty * across_ + tx, {Corner(xa, ya), Corner(xb, yb), color});
+    }
+  }
+}
+
+void Tiles::Touch(Surface& surface, int x1, int y1, int x2, int y2) {
+  for (int ty = y1 / kTileHeight; ty <= y2 / kTileHeight; ++ty)
+    for (int tx = x1 / kTileWidth; tx <= x2 / kTileWidth; ++tx) {
+      const int t = ty * across_ + tx;
+      Changing(t);
+      Settle(surface, t);
+      now_[static_cast<std::size_t>(t)].kind = Content::kAnything;
+    }
+}
+
+// Only a changed tile can be waiting.
+void Tiles::Settle(Surface& surface) {
+  for (const int t : changed_) Settle(surface, t);
+}
+
+TileMask Tiles::Differences(Surface& surface) {
+  Settle(surface);
+  TileMask mask;
+  mask.across = across_;
+  mask.down = down_;
+  mask.marked.assign(now_.size(), 0);
+  for (const int t : changed_) {
+    const Content& c = now_[static_cast<std::size_t>(t)];
+    mask.marked[static_cast<std::size_t>(t)] = c.kind == Content::kAnything || !(c == shown_[static_cast<std::size_t>(t)]);
+  }
+  return mask;
+}
+
+void Tiles::Shown(bool whole) {
+  if (whole) shown_ = now_;
+  for (const int t : changed_) {
+    shown_[static_cast<std::size_t>(t)] = now_[static_cast<std::size_t>(t)];
+    flags_[static_cast<std::size_t>(t)] &= ~kChanged;
+  }
+  changed_.clear();
+}
+
+}  // namespace platform
