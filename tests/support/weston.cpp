@@ -121,6 +121,10 @@ void Weston::Press(const std::string& keysyms) {
   Run(x_->Display(), argv);
 }
 
+void Weston::Click(int x, int y) {
+  Run(x_->Display(), {"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
 ScreenWait Weston::AwaitOutput(const ScreenCheck& check, Clock::duration timeout) {
   const auto deadline = Clock::now() + timeout;
   ScreenWait wait;

@@ -80,6 +80,25 @@ INSTANTIATE_TEST_SUITE_P(
         WaylandCase{"AtOutputScaleTwoEveryPixelShowsTwoByTwo", 2, {{"x", 1}, {"y", 2}, {"z", 3}, {"w", kEnds}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The close button of the window's own decorations: the title bar's right-most one,
+// its middle 16 pixels in from the output's right edge and 13 above the client area.
+TEST(WaylandProgram, TheCloseButtonEndsWithStatusZero) {
+  if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
+  Weston weston(800, 600);
+  Process program({{NAGYITO_PROGRAM}, weston.ClientEnv()});
+  const ScreenWait first = weston.AwaitOutput(ShowsMaximized(0, 1));
+  ASSERT_TRUE(first.ok) << first.why << "\n" << program.Report();
+  // The client area's top row: the layout's frame runs down its left edge.
+  const Image& out = first.last;
+  int top = out.height - 1;
+  while (top > 0 && out.At(0, top - 1) == out.At(0, out.height - 1)) --top;
+  weston.Click(out.width - 16, top - 13);
+  const auto status = program.Wait(kPatience);
+  ASSERT_TRUE(status) << "still running after the close button\n" << program.Report();
+  EXPECT_EQ(*status, ExitedWith(0)) << program.Report();
+  EXPECT_EQ(program.Stderr(), "");
+}
+
 // As under X11: the compositor going away is one line and status 1, not a quiet 0.
 TEST(WaylandCompositor, GoingAwayIsOneLineAndStatusOne) {
   if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
