@@ -2,8 +2,9 @@
 # Sets up what is missing on a Debian machine, builds, and then runs the program
 # (`./dev.sh run`) or all its tests (`./dev.sh test`, warnings as errors); `./dev.sh
 # package` builds, installs, tests and removes the Debian package; `./dev.sh windows`
-# cross-builds build-windows/nagyito.exe; `./dev.sh check [sanitize|fuzz]` runs the
-# reliability checks beyond the tests (sanitized build, fuzzing).
+# cross-builds build-windows/nagyito.exe and packs its zip and installer; `./dev.sh
+# check [sanitize|fuzz]` runs the reliability checks beyond the tests (sanitized
+# build, fuzzing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -11,8 +12,8 @@ build="$here/build"
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libpng-dev nettle-dev)
 test_packages=(xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev openbox weston valgrind locales)
 check_packages=(clang libclang-rt-14-dev)
-package_packages=(dpkg-dev lintian desktop-file-utils)
-windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64)
+package_packages=(dpkg-dev lintian desktop-file-utils appstream)
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
 
 usage() {
   echo "usage: $0 run|test|package|windows|check [sanitize|fuzz]" >&2
@@ -94,7 +95,8 @@ case "${1:-}" in
     cmake -S "$here" -B "$here/build-windows" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
       -DNAGYITO_WERROR=ON >/dev/null
     cmake --build "$here/build-windows" -j "$(nproc)"
-    echo "$here/build-windows/nagyito.exe"
+    (cd "$here/build-windows" && cpack >/dev/null)
+    ls "$here/build-windows/nagyito.exe" "$here"/build-windows/nagyito-*-win64.*
     ;;
   check)
     install_missing "${packages[@]}" "${test_packages[@]}" "${check_packages[@]}"

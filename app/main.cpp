@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/export.h"
 #include "app/futtatas.h"
 #include "app/inic.h"
 #include "app/options.h"
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
       std::fputs(parsed.err.c_str(), stderr);
       return parsed.status;
     }
+#ifndef _WIN32
+    if (!parsed.options.exportDir.empty()) return ExportPictures(parsed.options);
+#endif
     const platform::TerminalSession terminal;  // keys typed in the terminal count too
     platform::SetScreenOpener([scale = parsed.options.scale] { return platform::OpenDesktopScreen(Cim, scale); });
     Futtatas();

@@ -3,25 +3,45 @@
 #include <getopt.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "platform/scale.h"
 
 namespace {
 
-constexpr char kUsage[] =
+constexpr char kUsageOptions[] =
     "Usage: nagyito [OPTION]...\n"
     "Shows four images, each seven ways: as they are, enlarged, reduced and with\n"
     "their edges enhanced. Any key steps to the next image; after the fourth the\n"
     "program ends.\n"
     "\n"
-    "  --scale N   show each pixel as N x N screen pixels, N from 1 to 8\n"
-    "  --help      show this help and end\n"
-    "  --version   show the version and end\n"
-    "\n"
+    "  --scale N      show each pixel as N x N screen pixels, N from 1 to 8\n";
+constexpr char kUsageEnd[] =
+    "  --help         show this help and end\n"
+    "  --version      show the version and end\n"
+    "\n";
+// Pictures are written with libpng, which the Windows build has not got.
+#ifndef _WIN32
+constexpr char kExportOptions[] =
+    "  --export DIR   open no window: write the four images' screens as\n"
+    "                 DIR/demo1.png .. DIR/demo4.png, making DIR if it is missing;\n"
+    "                 with --scale N each pixel is N x N pixels of the file\n"
+    "  --size WxH     with --export, the screen to draw on: W x H pixels, each\n"
+    "                 from 1 to 16384 (without it 640x480)\n";
+constexpr char kScaleNote[] =
+    "Without --scale the window's scale comes from the environment variable\n"
+    "NAGYITO_SCALE, else from the desktop's own setting (Xft.dpi on X11, the\n"
+    "monitor's DPI on Windows), else it is 1; an export's is 1.\n";
+#else
+constexpr char kExportOptions[] = "";
+constexpr char kScaleNote[] =
     "Without --scale the scale comes from the environment variable NAGYITO_SCALE,\n"
     "else from the desktop's own setting (Xft.dpi on X11, the monitor's DPI on\n"
     "Windows), else it is 1.\n";
+#endif
 
 ParsedOptions Failure(std::string why) {
   ParsedOptions parsed;
@@ -29,6 +49,26 @@ ParsedOptions Failure(std::string why) {
   parsed.status = 2;
   parsed.err = "nagyito: " + why + "\nTry 'nagyito --help' for more information.\n";
   return parsed;
+}
+
+// "WIDTHxHEIGHT" in decimal digits, each side from 1 to kMaxExportSide.
+std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
+  const auto side = [](std::string_view digits) -> std::optional<int> {
+    if (digits.empty()) return std::nullopt;
+    int value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+      if (value > kMaxExportSide) return std::nullopt;  // before it can overflow
+    }
+    if (value < 1) return std::nullopt;
+    return value;
+  };
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const std::optional<int> width = side(text.substr(0, x)), height = side(text.substr(x + 1));
+  if (!width || !height) return std::nullopt;
+  return std::pair{*width, *height};
 }
 
 ParsedOptions Success(std::string out) {
@@ -41,12 +81,17 @@ ParsedOptions Success(std::string out) {
 }  // namespace
 
 ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable) {
-  enum : int { kScale = 1000, kHelp, kVersion };
+  enum : int { kScale = 1000, kHelp, kVersion, kExport, kSize };
   static const option kLong[] = {{"scale", required_argument, nullptr, kScale},
                                  {"help", no_argument, nullptr, kHelp},
                                  {"version", no_argument, nullptr, kVersion},
+#ifndef _WIN32
+                                 {"export", required_argument, nullptr, kExport},
+                                 {"size", required_argument, nullptr, kSize},
+#endif
                                  {nullptr, 0, nullptr, 0}};
   ParsedOptions parsed;
+  const char* size = nullptr;
   opterr = 0;  // the messages are ours, in one form
   optind = 0;  // also resets what an earlier parse left
   for (int option; (option = getopt_long(argc, argv, "", kLong, nullptr)) != -1;) {
@@ -57,16 +102,36 @@ ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable) {
         parsed.options.scale = *scale;
         break;
       }
-      case kHelp: return Success(kUsage);
+      case kHelp: return Success(std::string(kUsageOptions) + kExportOptions + kUsageEnd + kScaleNote);
       case kVersion: return Success("nagyito " NAGYITO_VERSION "\n");
+      case kExport:
+        if (*optarg == '\0') return Failure("option '--export' needs a directory");
+        parsed.options.exportDir = optarg;
+        break;
+      case kSize: size = optarg; break;
       default: {
         const std::string_view given = argv[optind - 1];
         if (optopt == kScale) return Failure("option '--scale' needs a value");
+        if (optopt == kExport) return Failure("option '--export' needs a directory");
+        if (optopt == kSize) return Failure("option '--size' needs a value");
         return Failure("unknown option '" + std::string(given) + "'");
       }
     }
   }
   if (optind < argc) return Failure("unexpected argument '" + std::string(argv[optind]) + "'");
+  if (!parsed.options.exportDir.empty()) {
+    if (size != nullptr) {
+      const std::optional<std::pair<int, int>> parsedSize = ParseSize(size);
+      if (!parsedSize)
+        return Failure("invalid size '" + std::string(size) + "'; a size is WIDTHxHEIGHT, each from 1 to " +
+                       std::to_string(kMaxExportSide));
+      std::tie(parsed.options.width, parsed.options.height) = *parsedSize;
+    }
+    if (parsed.options.scale == 0) parsed.options.scale = 1;
+    return parsed;
+  }
+  // A window takes the desktop's size, so a size given for it would be ignored unseen.
+  if (size != nullptr) return Failure("option '--size' goes with '--export'; a window is as large as the desktop");
   // Read only without --scale, so that --help and --scale work whatever it holds.
   if (parsed.options.scale == 0 && scaleVariable != nullptr && *scaleVariable != '\0') {
     const std::optional<int> scale = platform::ParseScale(scaleVariable);

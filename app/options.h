@@ -3,8 +3,17 @@
 
 #include <string>
 
+// The surface an export draws on, unless --size says otherwise: the worked example's.
+inline constexpr int kExportWidth = 640;
+inline constexpr int kExportHeight = 480;
+inline constexpr int kMaxExportSide = 16384;  // as large as a window may be
+
 struct Options {
-  int scale = 0;  // 0: the desktop's own setting
+  int scale = 0;  // 0: the desktop's own setting (an export: 1)
+  // Set: write the four frames as pictures into this directory instead of showing them.
+  std::string exportDir;
+  int width = kExportWidth;  // of an export's surface
+  int height = kExportHeight;
 };
 
 // What the command line asks for, or, when it asks only for the usage or the version,
@@ -17,5 +26,6 @@ struct ParsedOptions {
   std::string err;  // for standard error
 };
 
-// `scaleVariable` is NAGYITO_SCALE's value, or null; the option overrides it.
+// `scaleVariable` is NAGYITO_SCALE's value, or null; the option overrides it. An
+// export never reads it: the variable is about the display, and an export has none.
 ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable);

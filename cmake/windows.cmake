@@ -18,6 +18,10 @@ set(_win ${CMAKE_BINARY_DIR}/windows)
 set(_exe ${_win}/nagyito.exe)
 set(_unit ${_win}/tests/windows/nagyito_windows_unit_tests.exe)
 set(_helper ${_win}/tests/windows/nagyito_winhelper.exe)
+set(_win_args)
+if(DEFINED CACHE{NAGYITO_HOMEPAGE})  # else the cross build's default, the same
+  list(APPEND _win_args -DNAGYITO_HOMEPAGE=${NAGYITO_HOMEPAGE})
+endif()
 include(ExternalProject)
 ExternalProject_Add(nagyito_windows
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -26,9 +30,33 @@ ExternalProject_Add(nagyito_windows
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DNAGYITO_WERROR=${NAGYITO_WERROR}
+    ${_win_args}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${_exe} ${_unit} ${_helper})
+
+# Its packages (packaging/windows_package.cmake), made by cpack in the cross build's
+# tree whenever the exe or what goes into them changes; the installer only where
+# makensis is (Debian: nsis), and its test is skipped elsewhere.
+set(_zip ${_win}/nagyito-${PROJECT_VERSION}-win64.zip)
+set(_installer ${_win}/nagyito-${PROJECT_VERSION}-win64.exe)
+find_program(NAGYITO_MAKENSIS makensis)
+if(NAGYITO_MAKENSIS)
+  set(_packages ${_zip} ${_installer})
+else()
+  set(_packages ${_zip})
+  set(_installer "")
+  message(STATUS "No makensis (Debian: nsis): no Windows installer, and its test is skipped")
+endif()
+set(_pkg ${PROJECT_SOURCE_DIR}/packaging)
+add_custom_command(OUTPUT ${_packages}
+  COMMAND ${CMAKE_CPACK_COMMAND} --config CPackConfig.cmake
+  WORKING_DIRECTORY ${_win}
+  DEPENDS ${_exe} ${_pkg}/README-windows.txt ${_pkg}/NSIS.template.in ${_pkg}/nagyito.ico
+          ${_pkg}/windows_package.cmake
+  COMMENT "Packing nagyito.exe for Windows" VERBATIM)
+add_custom_target(nagyito_windows_packages ALL DEPENDS ${_packages})
+add_dependencies(nagyito_windows_packages nagyito_windows)
 
 # Wine in a prefix of this tree's own, quiet; the scripts take a Windows program and
 # its arguments. NAGYITO_TEST_WINEPREFIX names another prefix instead: a test's own
@@ -64,8 +92,13 @@ target_compile_definitions(nagyito_windows_window_tests PRIVATE
   NAGYITO_WINE="${CMAKE_BINARY_DIR}/wine-run"
   NAGYITO_WINHELPER="${_helper}"
   NAGYITO_WINEPREFIX="${_prefix}"
-  NAGYITO_XHELPER="$<TARGET_FILE:nagyito_xhelper>")
-add_dependencies(nagyito_windows_window_tests nagyito_windows nagyito_xhelper)
+  NAGYITO_XHELPER="$<TARGET_FILE:nagyito_xhelper>"
+  NAGYITO_EXE="${_exe}"
+  NAGYITO_ZIP="${_zip}"
+  NAGYITO_INSTALLER="${_installer}"
+  NAGYITO_VERSION="${PROJECT_VERSION}"
+  NAGYITO_WINDOWS_README="${_pkg}/README-windows.txt")
+add_dependencies(nagyito_windows_window_tests nagyito_windows nagyito_windows_packages nagyito_xhelper)
 # One Wine session at a time: see windows_test.cpp.
 gtest_discover_tests(nagyito_windows_window_tests
   PROPERTIES LABELS windows TIMEOUT 180 FIXTURES_REQUIRED wine RESOURCE_LOCK wine RUN_SERIAL TRUE

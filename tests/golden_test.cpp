@@ -4,7 +4,6 @@
 // program passes those tests, but not these. A frame that differs is written as a PNG
 // beside the test's output, to be looked at.
 #include <gtest/gtest.h>
-#include <nettle/sha2.h>
 #include <png.h>
 
 #include <array>
@@ -15,6 +14,7 @@
 #include "app/frames.h"
 #include "app/globalisok.h"
 #include "app/inic.h"
+#include "golden_frames.h"
 #include "headless_graph.h"
 #include "panels/elkiemeles.h"
 #include "platform/font8x8.h"
@@ -30,20 +30,8 @@
 
 namespace {
 
-std::string Sha256(const std::vector<std::uint8_t>& bytes) {
-  sha256_ctx context;
-  sha256_init(&context);
-  sha256_update(&context, bytes.size(), bytes.data());
-  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
-  sha256_digest(&context, digest.size(), digest.data());
-  std::string hex;
-  for (const std::uint8_t b : digest) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0xF];
-  }
-  return hex;
-}
+using golden::FramesCase;
+using golden::Sha256;
 
 // An 8-bit indexed PNG with the program's palette; false where it could not be written.
 bool WritePng(const std::string& path, const platform::Surface& frame) {
@@ -88,13 +76,6 @@ TEST(GoldenTest, Font) {
   EXPECT_EQ(Sha256(rows), "e081586f2db5094d270dffb77e89adcd48fc7317b0982c6ce45e1ec7cb3cfed5");
 }
 
-struct FramesCase {
-  int width;
-  int height;
-  std::array<const char*, 4> sha256;
-};
-void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
-
 class GoldenFrames : public ::testing::TestWithParam<FramesCase> {};
 
 TEST_P(GoldenFrames, EachDemonstrationHasItsFingerprint) {
@@ -114,18 +95,7 @@ TEST_P(GoldenFrames, EachDemonstrationHasItsFingerprint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Golden, GoldenFrames,
-    ::testing::Values(FramesCase{640,
-                                 480,
-                                 {"48530dceed6401b21a0feda1c3cfd9045116403c0746a1159fc8ae759fedc8bd",
-                                  "ddddd060201428e4679bc62cd2d8d6b25c935dac72c410dcadd3339dbec57b5a",
-                                  "6812d93768050730ad5cf6fa7ca60bc98b92a057e06253b770cd2342703b9686",
-                                  "0db90be5b6702d0c1e5c460442d7488005591f1de9d7f9d917759c8c78b37ec1"}},
-                      FramesCase{640,
-                                 400,
-                                 {"efd0ed00715f085bcad8c69be14bd0003b9c461d5363e6555c9d106d8376cb80",
-                                  "10d0da025e28b6f46c817215a6787c93daac366169d68dab9fa830e65878e18d",
-                                  "0ebb875f26f67ca73e07b79fe671d05147ce5bfb41c500e258f20d7aaa877eaf",
-                                  "e9fbe79be03c290e6737876f4f8e26ba541da23b491e9423e646cdd08d8d931c"}}),
+    ::testing::ValuesIn(golden::kFrames),
     [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 // What the windows hold, against tables and panels made on their own: demonstration k's

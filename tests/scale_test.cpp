@@ -1,4 +1,5 @@
-// The scale asked for: the command line, NAGYITO_SCALE, and a desktop's dots an inch.
+// What the command line asks for (the scale, an export and its size), NAGYITO_SCALE,
+// and a desktop's dots an inch.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,8 @@ struct OptionsCase {
   bool end = false;
   int status = 0;
   int scale = 0;            // when it does not end
+  std::string exportDir = "";
+  int width = 640, height = 480;  // an export's
   std::string out = "";  // standard output, or with `outBegins` how it begins
   std::string err = "";  // standard error
   bool outBegins = false;
@@ -55,6 +58,9 @@ TEST_P(Options, Parse) {
   EXPECT_EQ(parsed.status, c.status);
   if (!c.end) {
     EXPECT_EQ(parsed.options.scale, c.scale);
+    EXPECT_EQ(parsed.options.exportDir, c.exportDir);
+    EXPECT_EQ(parsed.options.width, c.width);
+    EXPECT_EQ(parsed.options.height, c.height);
   }
   EXPECT_EQ(c.outBegins ? parsed.out.substr(0, c.out.size()) : parsed.out, c.out);
   EXPECT_EQ(parsed.err, c.err);
@@ -92,7 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{.name = "LastOptionCounts", .args = {"--scale", "2", "--scale", "4"}, .scale = 4},
         Fails("UnknownOption", {"--zoom", "2"}, nullptr, Failure("unknown option '--zoom'")),
         Fails("UnknownShortOption", {"-s"}, nullptr, Failure("unknown option '-s'")),
-        Fails("ExtraArgument", {"--scale", "2", "picture"}, nullptr, Failure("unexpected argument 'picture'"))),
+        Fails("ExtraArgument", {"--scale", "2", "picture"}, nullptr, Failure("unexpected argument 'picture'")),
+        // An export's scale is the option's or 1: the variable is about the display.
+        OptionsCase{.name = "ExportAt640x480", .args = {"--export", "doc"}, .variable = "3", .scale = 1,
+                    .exportDir = "doc"},
+        OptionsCase{.name = "ExportIgnoresABadVariable", .args = {"--export=doc"}, .variable = "big", .scale = 1,
+                    .exportDir = "doc"},
+        OptionsCase{.name = "ExportSizeAndScale",
+                    .args = {"--size", "161x121", "--scale", "2", "--export", "a/b"},
+                    .scale = 2, .exportDir = "a/b", .width = 161, .height = 121},
+        OptionsCase{.name = "ExportSmallest", .args = {"--export", "o", "--size=1x1"}, .scale = 1,
+                    .exportDir = "o", .width = 1, .height = 1},
+        OptionsCase{.name = "ExportLargest", .args = {"--export", "o", "--size", "16384x16384"}, .scale = 1,
+                    .exportDir = "o", .width = 16384, .height = 16384},
+        Fails("ExportEmpty", {"--export="}, nullptr, Failure("option '--export' needs a directory")),
+        Fails("ExportMissing", {"--export"}, nullptr, Failure("option '--export' needs a directory")),
+        Fails("SizeMissing", {"--export", "o", "--size"}, nullptr, Failure("option '--size' needs a value")),
+        Fails("SizeTwoTimesTwo", {"--export", "o", "--size", "2x2x2"}, nullptr,
+              Failure("invalid size '2x2x2'; a size is WIDTHxHEIGHT, each from 1 to 16384")),
+        Fails("SizeOverflowing", {"--export", "o", "--size", "4294967936x480"}, nullptr,
+              Failure("invalid size '4294967936x480'; a size is WIDTHxHEIGHT, each from 1 to 16384")),
+        Fails("SizeWithoutExport", {"--size", "640x480"}, nullptr,
+              Failure("option '--size' goes with '--export'; a window is as large as the desktop"))),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One parse leaves nothing behind for the next (getopt keeps its place in globals).

@@ -40,10 +40,15 @@ trap 'exit 130' INT TERM HUP
 echo "== installed files"
 [ "$(command -v nagyito)" = /usr/bin/nagyito ] || fail "nagyito is not on the PATH as /usr/bin/nagyito: $(command -v nagyito || true)"
 dpkg-query -W -f='${Depends}\n' nagyito | grep -q libsdl2 || fail "the package does not depend on SDL2's library"
-desktop-file-validate /usr/share/applications/nagyito.desktop || fail "the installed desktop entry does not validate"
+id=io.github.nagyito.Nagyito
+desktop-file-validate "/usr/share/applications/$id.desktop" || fail "the installed desktop entry does not validate"
+# Errors, warnings and infos fail; the pedantic hints are shown only (the id's capital
+# letter is one, and the id stays).
+appstreamcli validate --no-net --strict --pedantic "/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the installed metainfo file does not validate"
 cmp /usr/share/icons/hicolor/256x256/apps/nagyito.png "$here/packaging/nagyito.png" || fail "the installed icon differs"
 [ -f /usr/share/man/man1/nagyito.1.gz ] || fail "no manual page"
-echo "nagyito is /usr/bin/nagyito; desktop entry, icon and manual page in place"
+echo "nagyito is /usr/bin/nagyito; desktop entry, metainfo, icon and manual page in place"
 
 echo "== the installed program under Xvfb"
 log=$(mktemp)

@@ -1,10 +1,15 @@
 // The Windows build under Wine on a private X server: its client area against the
-// in-memory reference of that size, and the keys and the close that end it.
+// in-memory reference of that size, and the keys and the close that end it; its
+// resources, its zip, and its installer.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "program.h"
@@ -19,6 +24,10 @@
 #endif
 #ifndef NAGYITO_WINHELPER
 #error "NAGYITO_WINHELPER must name the Windows helper program"
+#endif
+#if !defined(NAGYITO_EXE) || !defined(NAGYITO_ZIP) || !defined(NAGYITO_INSTALLER) || !defined(NAGYITO_VERSION) || \
+    !defined(NAGYITO_WINDOWS_README)
+#error "NAGYITO_EXE, _ZIP, _INSTALLER (empty: none), _VERSION and _WINDOWS_README must name the Windows build's files"
 #endif
 
 namespace wintest {
@@ -153,34 +162,53 @@ TEST_F(WindowsProgram, AltF4ClosesTheWindowAndEndsItWithStatusZero) {
   ExpectExitZero();
 }
 
-// A desktop of 192 dots an inch (the user's LogPixels) in a copy of the prefix of this
-// test's own, so that no other test sees it.
-class WindowsAt192Dpi : public WindowsProgram {
+// A copy of the prefix of the test's own, so that what it changes there no other test
+// sees: PreparePrefix changes it before the program starts, and Wine() runs a Windows
+// command in it.
+class WindowsInOwnPrefix : public WindowsProgram {
  protected:
-  std::pair<int, int> ScreenSize() const override { return {1280, 960}; }
   void SetUp() override {
-    prefix_ = std::string(NAGYITO_WINEPREFIX) + "-192dpi";
+    prefix_ = std::string(NAGYITO_WINEPREFIX) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
     std::filesystem::remove_all(prefix_);
     const RunResult copied = RunToEnd({{"cp", "-a", NAGYITO_WINEPREFIX, prefix_}}, 4 * kPatience);
     ASSERT_EQ(copied.status, ExitedWith(0)) << copied.err;
     setenv("NAGYITO_TEST_WINEPREFIX", prefix_.c_str(), 1);  // for wine-run, in every child
-    const RunResult set = RunToEnd({{NAGYITO_WINE, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
-                                     "/t", "REG_DWORD", "/d", "192", "/f"},
-                                    {"DISPLAY"}},
-                                   4 * kPatience);
-    ASSERT_EQ(set.status, ExitedWith(0)) << set.out << set.err;
-    // Until its server ends the setting may not be written, and the server knows no display.
-    RunToEnd({{"wineserver", "-w"}, {"WINEPREFIX=" + prefix_}}, 4 * kPatience);
+    ASSERT_NO_FATAL_FAILURE(PreparePrefix());
     WindowsProgram::SetUp();
   }
   void TearDown() override {
     program_.reset();
+    if (prefix_.empty()) return;  // skipped before it was made
     RunToEnd({{"wineserver", "-k"}, {"WINEPREFIX=" + prefix_}});
     unsetenv("NAGYITO_TEST_WINEPREFIX");
     std::filesystem::remove_all(prefix_);
   }
+  virtual void PreparePrefix() = 0;
+
+  // Runs `argv` under Wine in the copy with no display. No menu entries of the user's
+  // own are made for the Start menu's.
+  RunResult Wine(std::vector<std::string> argv) const {
+    argv.insert(argv.begin(), NAGYITO_WINE);
+    return RunToEnd({std::move(argv), {"DISPLAY", "WINEDLLOVERRIDES=winemenubuilder.exe=d"}}, 4 * kPatience);
+  }
+  // Waits until every Windows process in the copy has ended: until then what they
+  // changed may not be written, and a server started by Wine() knows no display.
+  void AwaitServerEnd() const { RunToEnd({{"wineserver", "-w"}, {"WINEPREFIX=" + prefix_}}, 4 * kPatience); }
 
   std::string prefix_;
+};
+
+// A desktop of 192 dots an inch (the user's LogPixels).
+class WindowsAt192Dpi : public WindowsInOwnPrefix {
+ protected:
+  std::pair<int, int> ScreenSize() const override { return {1280, 960}; }
+  void PreparePrefix() override {
+    const RunResult set =
+        Wine({"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f"});
+    ASSERT_EQ(set.status, ExitedWith(0)) << set.out << set.err;
+    AwaitServerEnd();
+  }
 };
 
 TEST_F(WindowsAt192Dpi, ShowsEachSurfacePixelAsTwoByTwo) {
@@ -189,6 +217,141 @@ TEST_F(WindowsAt192Dpi, ShowsEachSurfacePixelAsTwoByTwo) {
     program_->Press("x");
   }
   ExpectExitZero();
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// `text` in UTF-16LE, as Windows writes its files and shortcuts; `text` is ASCII or
+// Latin-1 written in UTF-8.
+std::string Utf16(const std::string& text) {
+  std::string wide;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xC0 && i + 1 < text.size()) c = (c & 0x1F) << 6 | (static_cast<unsigned char>(text[++i]) & 0x3F);
+    wide += static_cast<char>(c & 0xFF);
+    wide += static_cast<char>(c >> 8);
+  }
+  return wide;
+}
+
+// A Windows path of Wine's drive Z:, the whole Unix file system.
+std::string OnDriveZ(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return "Z:" + path;
+}
+
+// The installer run silently in a prefix of the test's own, as an administrator does:
+// what it installs, the installed program's run, and the uninstaller leaving nothing.
+class WindowsInstalled : public WindowsInOwnPrefix {
+ protected:
+  static constexpr const char* kUninstallKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\nagyito";
+  static constexpr const char* kInstalledProgram = "C:\\Program Files\\nagyito\\nagyito.exe";
+
+  void SetUp() override {
+    if (std::string(NAGYITO_INSTALLER).empty()) GTEST_SKIP() << "no installer was made: no makensis (Debian: nsis)";
+    WindowsInOwnPrefix::SetUp();
+  }
+  void PreparePrefix() override {
+    const RunResult installed = Wine({NAGYITO_INSTALLER, "/S"});
+    ASSERT_EQ(installed.status, ExitedWith(0)) << installed.out << installed.err;
+    AwaitServerEnd();
+  }
+  std::string ProgramPath() const override { return NAGYITO_WINE; }
+  std::vector<std::string> ProgramArgs() const override { return {kInstalledProgram}; }
+
+  std::filesystem::path Drive() const { return std::filesystem::path(prefix_) / "drive_c"; }
+  std::filesystem::path Folder() const { return Drive() / "Program Files" / "nagyito"; }
+  std::filesystem::path Shortcut() const {
+    return Drive() / "ProgramData/Microsoft/Windows/Start Menu/Programs/Nagyító program.lnk";
+  }
+  // The uninstall key as `reg export` writes it, in UTF-16LE; empty when there is none.
+  std::string UninstallKey() const {
+    const std::filesystem::path exported = std::filesystem::path(prefix_) / "uninstall.reg";
+    std::filesystem::remove(exported);
+    Wine({"reg", "export", kUninstallKey, OnDriveZ(exported.string()), "/y"});
+    return ReadFile(exported);
+  }
+};
+
+TEST_F(WindowsInstalled, RunsFromProgramFilesWithAStartMenuEntryAndUninstallsWithoutATrace) {
+  for (const char* file : {"nagyito.exe", "README.txt", "Uninstall.exe"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / file)) << file << " is not installed";
+  EXPECT_NE(ReadFile(Shortcut()).find(Utf16(kInstalledProgram)), std::string::npos)
+      << "no Start menu entry for the installed program at " << Shortcut();
+  const std::string key = UninstallKey();
+  for (const std::string value :
+       {"\"DisplayName\"=\"Nagyító program\"", "\"DisplayVersion\"=\"" NAGYITO_VERSION "\"",
+        "\"DisplayIcon\"=\"C:\\\\Program Files\\\\nagyito\\\\nagyito.exe\"",
+        "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\nagyito\\\\Uninstall.exe\\\"\""})
+    EXPECT_NE(key.find(Utf16(value)), std::string::npos) << "the uninstall key has no " << value;
+
+  for (int demonstration = 0; demonstration < 4; ++demonstration) {
+    ASSERT_NO_FATAL_FAILURE(AwaitClientShows(demonstration));
+    program_->Press("x");
+  }
+  ExpectExitZero();
+
+  // The uninstaller runs a copy of itself from the temporary folder, and returns at once.
+  const RunResult removed = Wine({"C:\\Program Files\\nagyito\\Uninstall.exe", "/S"});
+  ASSERT_EQ(removed.status, ExitedWith(0)) << removed.out << removed.err;
+  AwaitServerEnd();
+  EXPECT_FALSE(std::filesystem::exists(Folder())) << "left behind";
+  EXPECT_FALSE(std::filesystem::exists(Shortcut())) << "left behind";
+  EXPECT_EQ(UninstallKey(), "") << "the uninstall key is left behind";
+}
+
+// The exe's resources as Windows reads them: the icon drawn from the PNG inside it
+// (the river map's 200 x 200 opaque pixels), the version and its strings.
+TEST(WindowsResources, TheExeCarriesItsIconAndVersion) {
+  const RunResult r = RunToEnd({{NAGYITO_WINE, NAGYITO_WINHELPER, "resources", OnDriveZ(NAGYITO_EXE)}, {"DISPLAY"}},
+                               4 * kPatience);
+  ASSERT_EQ(r.status, ExitedWith(0)) << r.out << r.err;
+  std::string out = r.out;
+  out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+  EXPECT_EQ(out,
+            "icon 256 x 256, 40000 pixels not transparent\n"
+            "version " NAGYITO_VERSION ".0, an application\n"
+            "translation 0409 04b0\n"
+            "CompanyName: The nagyito developers\n"
+            "FileDescription: Nagyító program\n"
+            "FileVersion: " NAGYITO_VERSION "\n"
+            "InternalName: nagyito\n"
+            "OriginalFilename: nagyito.exe\n"
+            "ProductName: Nagyító program\n"
+            "ProductVersion: " NAGYITO_VERSION "\n");
+}
+
+// The zip: one folder holding the program, which runs, and the read-me as committed,
+// in CRLF lines for Notepad.
+TEST(WindowsZip, HoldsTheProgramAndItsReadMe) {
+  const std::string top = "nagyito-" NAGYITO_VERSION "-win64";
+  const RunResult listed = RunToEnd({{"cmake", "-E", "tar", "tf", NAGYITO_ZIP}});
+  ASSERT_EQ(listed.status, ExitedWith(0)) << listed.err;
+  EXPECT_EQ(listed.out, top + "/README.txt\n" + top + "/nagyito.exe\n");
+
+  const std::filesystem::path into = std::filesystem::temp_directory_path() / ("nagyito-zip-" + std::to_string(getpid()));
+  std::filesystem::remove_all(into);
+  std::filesystem::create_directories(into);
+  const RunResult unpacked = RunToEnd({{"sh", "-c", "cd \"$0\" && cmake -E tar xf \"$1\"", into.string(), NAGYITO_ZIP}});
+  ASSERT_EQ(unpacked.status, ExitedWith(0)) << unpacked.err;
+  const std::string readme = ReadFile(into / top / "README.txt");
+  EXPECT_EQ(readme, ReadFile(NAGYITO_WINDOWS_README));
+  std::size_t lines = 0, crlf = 0;
+  for (std::size_t at = readme.find('\n'); at != std::string::npos; at = readme.find('\n', at + 1)) {
+    ++lines;
+    crlf += at > 0 && readme[at - 1] == '\r';
+  }
+  EXPECT_GT(lines, 0u);
+  EXPECT_EQ(crlf, lines) << "every line of the read-me ends in CR LF";
+
+  const RunResult version = RunToEnd({{NAGYITO_WINE, (into / top / "nagyito.exe").string(), "--version"}, {"DISPLAY"}},
+                                     4 * kPatience);
+  std::filesystem::remove_all(into);
+  ASSERT_EQ(version.status, ExitedWith(0)) << version.err;
+  EXPECT_EQ(version.out.substr(0, version.out.find_first_of("\r\n")), "nagyito " NAGYITO_VERSION);
 }
 
 TEST(WindowsWithoutDisplay, SaysSoOnceAndExitsOne) {

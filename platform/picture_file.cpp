@@ -1,0 +1,158 @@
+#include "platform/picture_file.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Where libpng's output goes, and why it stopped: an errno, or libpng's own message.
+struct Sink {
+  std::FILE* file = nullptr;
+  int error = 0;
+  std::array<char, 160> message{};  // no allocation where libpng calls back
+};
+
+void WriteData(png_structp png, png_bytep data, std::size_t size) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, size, sink->file) == size) return;
+  sink->error = errno != 0 ? errno : EIO;
+  png_error(png, "write failed");
+}
+
+void FlushData(png_structp) {}  // flushed once, at the end
+
+// libpng's failures come back to Encode; it prints nothing itself.
+[[noreturn]] void Failed(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
+  if (sink->message[0] == '\0') std::snprintf(sink->message.data(), sink->message.size(), "%s", message);
+  png_longjmp(png, 1);
+}
+void Warned(png_structp, png_const_charp) {}
+
+// True when the whole picture went to sink.file. `magnified` holds one row of the file
+// when scale > 1. No object with a destructor may be made between setjmp and the last
+// libpng call: a failure jumps over it.
+bool Encode(Sink& sink, const Surface& surface, const Palette& palette, int scale, std::vector<png_byte>& magnified) {
+  std::array<png_color, 256> colors{};
+  for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, Failed, Warned);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    sink.error = ENOMEM;
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &sink, WriteData, FlushData);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width) * scale,
+               static_cast<png_uint_32>(surface.height) * scale, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colors.data(), static_cast<int>(colors.size()));
+  png_write_info(png, info);
+  for (int y = 0; y < surface.height; ++y) {
+    const std::uint8_t* row = &surface.pixels[static_cast<std::size_t>(y) * surface.width];
+    if (scale == 1) {
+      png_write_row(png, row);
+      continue;
+    }
+    for (int x = 0; x < surface.width; ++x)
+      std::memset(&magnified[static_cast<std::size_t>(x) * scale], row[x], static_cast<std::size_t>(scale));
+    for (int copy = 0; copy < scale; ++copy) png_write_row(png, magnified.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+std::string Reason(const Sink& sink) {
+  if (sink.error != 0) return std::strerror(sink.error);
+  return sink.message[0] == '\0' ? "unknown failure" : sink.message.data();
+}
+
+// Encodes into `fd`, syncs and closes it: the reason it failed, or nothing.
+std::optional<std::string> WriteAndClose(int fd, const Surface& surface, const Palette& palette, int scale,
+                                         std::vector<png_byte>& magnified) {
+  Sink sink;
+  sink.file = fdopen(fd, "wb");
+  if (sink.file == nullptr) {
+    const int error = errno;
+    close(fd);
+    return std::strerror(error);
+  }
+  static constexpr std::size_t kBuffer = 1 << 16;
+  std::setvbuf(sink.file, nullptr, _IOFBF, kBuffer);
+  const bool complete = Encode(sink, surface, palette, scale, magnified);
+  if (complete && (std::fflush(sink.file) != 0 || fsync(fd) != 0)) sink.error = errno;
+  const bool closed = std::fclose(sink.file) == 0;
+  if (complete && sink.error == 0 && !closed) sink.error = errno;
+  if (complete && sink.error == 0) return std::nullopt;
+  return Reason(sink);
+}
+
+PictureError CannotWrite(const std::string& path, const std::string& reason) {
+  return PictureError("cannot write '" + path + "': " + reason);
+}
+
+// A new file beside `path`, with the mode a new file gets here (unlike mkstemp's 0600).
+int CreateBeside(const std::string& path, std::string& temporary) {
+  const std::string stem = path + "." + std::to_string(getpid()) + ".";
+  for (int attempt = 0;; ++attempt) {
+    temporary = stem + std::to_string(attempt) + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST || attempt == 99) return fd;
+  }
+}
+
+}  // namespace
+
+PictureFile::PictureFile(std::string path, const Surface& surface, const Palette& palette, int scale)
+    : path_(std::move(path)) {
+  std::vector<png_byte> magnified(scale > 1 ? static_cast<std::size_t>(surface.width) * scale : 0);
+  const int fd = CreateBeside(path_, temporary_);
+  if (fd < 0) {
+    const int error = errno;
+    temporary_.clear();
+    throw CannotWrite(path_, std::strerror(error));
+  }
+  std::optional<std::string> failure;
+  try {
+    failure = WriteAndClose(fd, surface, palette, scale, magnified);
+  } catch (...) {  // out of memory: the destructor will not run for it
+    unlink(temporary_.c_str());
+    throw;
+  }
+  if (!failure) return;
+  unlink(temporary_.c_str());
+  temporary_.clear();
+  throw CannotWrite(path_, *failure);
+}
+
+PictureFile::~PictureFile() {
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+PictureFile::PictureFile(PictureFile&& other) noexcept
+    : path_(std::move(other.path_)), temporary_(std::exchange(other.temporary_, {})) {}
+
+void PictureFile::PutInPlace() {
+  if (temporary_.empty()) return;
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) throw CannotWrite(path_, std::strerror(errno));
+  temporary_.clear();
+}
+
+}  // namespace platform
