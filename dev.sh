@@ -2,8 +2,10 @@
 # Sets up what is missing on a Debian machine, builds, and then runs the program
 # (`./dev.sh run`) or all its tests (`./dev.sh test`, warnings as errors); `./dev.sh
 # package` builds, installs, tests and removes the Debian package; `./dev.sh windows`
-# cross-builds build-windows/nagyito.exe; `./dev.sh check [sanitize|fuzz]` runs the
-# reliability checks beyond the tests (sanitized build, fuzzing).
+# cross-builds build-windows/nagyito.exe; `./dev.sh web` builds the page in build-web/
+# (index.html, nagyito.js, nagyito.wasm) and `./dev.sh serve [port]` serves it on this
+# machine; `./dev.sh check [sanitize|fuzz]` runs the reliability checks beyond the
+# tests (sanitized build, fuzzing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -13,9 +15,10 @@ test_packages=(xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev ope
 check_packages=(clang libclang-rt-14-dev)
 package_packages=(dpkg-dev lintian desktop-file-utils)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64)
+web_packages=(cmake make emscripten googletest nodejs)
 
 usage() {
-  echo "usage: $0 run|test|package|windows|check [sanitize|fuzz]" >&2
+  echo "usage: $0 run|test|package|windows|web|serve [port]|check [sanitize|fuzz]" >&2
   exit 2
 }
 
@@ -30,6 +33,20 @@ install_missing() {
   echo "Installing ${missing[*]}" >&2
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# Those of the packages this release of Debian has (chromium is not on every
+# architecture); all of them on a machine that has no package lists yet.
+available() {
+  local p
+  if ! compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+    printf '%s\n' "$@"
+    return 0
+  fi
+  for p in "$@"; do
+    apt-cache show "$p" >/dev/null 2>&1 && echo "$p"
+  done
+  return 0
 }
 
 configure_and_build() {
@@ -79,7 +96,8 @@ case "${1:-}" in
     exec "$build/nagyito"
     ;;
   test)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    mapfile -t web < <(available "${web_packages[@]}" chromium)
+    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${web[@]}"
     configure_and_build -DNAGYITO_WERROR=ON -DNAGYITO_WINDOWS=ON
     cd "$build"
     exec ctest --output-on-failure -j "$(nproc)"
@@ -95,6 +113,18 @@ case "${1:-}" in
       -DNAGYITO_WERROR=ON >/dev/null
     cmake --build "$here/build-windows" -j "$(nproc)"
     echo "$here/build-windows/nagyito.exe"
+    ;;
+  web)
+    install_missing "${web_packages[@]}"
+    emcmake cmake -S "$here" -B "$here/build-web" -DNAGYITO_WERROR=ON >/dev/null
+    cmake --build "$here/build-web" -j "$(nproc)"
+    echo "$here/build-web/index.html"
+    ;;
+  serve)
+    [ -f "$here/build-web/index.html" ] || { echo "no page yet: run $0 web first" >&2; exit 1; }
+    port=${2:-8000}
+    echo "http://127.0.0.1:$port/"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$here/build-web"
     ;;
   check)
     install_missing "${packages[@]}" "${test_packages[@]}" "${check_packages[@]}"
