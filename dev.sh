@@ -3,8 +3,9 @@
 # (`./dev.sh run`) or all its tests (`./dev.sh test`, warnings as errors); `./dev.sh
 # package` builds, installs, tests and removes the Debian package; `./dev.sh windows`
 # cross-builds build-windows/nagyito.exe and packs its zip and installer; `./dev.sh
-# check [sanitize|fuzz]` runs the reliability checks beyond the tests (sanitized
-# build, fuzzing).
+# web` builds the page in build-web/ (index.html, nagyito.js, nagyito.wasm) and
+# `./dev.sh serve [port]` serves it on this machine; `./dev.sh check [sanitize|fuzz]`
+# runs the reliability checks beyond the tests (sanitized build, fuzzing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -14,9 +15,10 @@ test_packages=(xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev ope
 check_packages=(clang libclang-rt-14-dev)
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
+web_packages=(cmake make emscripten googletest nodejs)
 
 usage() {
-  echo "usage: $0 run|test|package|windows|check [sanitize|fuzz]" >&2
+  echo "usage: $0 run|test|package|windows|web|serve [port]|check [sanitize|fuzz]" >&2
   exit 2
 }
 
@@ -33,6 +35,20 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# Those of the packages this release of Debian has (chromium is not on every
+# architecture); all of them on a machine that has no package lists yet.
+available() {
+  local p
+  if ! compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+    printf '%s\n' "$@"
+    return 0
+  fi
+  for p in "$@"; do
+    apt-cache show "$p" >/dev/null 2>&1 && echo "$p"
+  done
+  return 0
+}
+
 configure_and_build() {
   cmake -S "$here" -B "$build" "$@" >/dev/null
   cmake --build "$build" -j "$(nproc)"
@@ -46,7 +62,7 @@ check_sanitize() {
   local tree="$build/sanitize"
   local reports="$tree/reports"
   # Tests are listed when ctest runs, under the options below, not while building.
-  cmake -S "$here" -B "$tree" -DNAGYITO_WERROR=ON -DNAGYITO_SANITIZE=ON -DNAGYITO_BENCHMARKS=OFF \
+  cmake -S "$here" -B "$tree" -DNAGYITO_WERROR=ON -DNAGYITO_SANITIZE=ON -DNAGYITO_BENCHMARKS=OFF -DNAGYITO_WEB=OFF \
     -DNAGYITO_WINDOWS=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
   cmake --build "$tree" -j "$(nproc)"
   rm -rf "$reports"
@@ -68,7 +84,7 @@ check_sanitize() {
 check_fuzz() {
   local tree="$build/fuzz"
   cmake -S "$here" -B "$tree" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNAGYITO_WERROR=ON \
-    -DNAGYITO_FUZZ=ON -DNAGYITO_BENCHMARKS=OFF -DNAGYITO_WINDOWS=OFF >/dev/null
+    -DNAGYITO_FUZZ=ON -DNAGYITO_BENCHMARKS=OFF -DNAGYITO_WINDOWS=OFF -DNAGYITO_WEB=OFF >/dev/null
   cmake --build "$tree" --target nagyito_fuzz_terminal_keys -j "$(nproc)"
   ctest --test-dir "$tree" --output-on-failure -L '^fuzz$'
 }
@@ -80,7 +96,8 @@ case "${1:-}" in
     exec "$build/nagyito"
     ;;
   test)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    mapfile -t web < <(available "${web_packages[@]}" chromium)
+    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${web[@]}"
     configure_and_build -DNAGYITO_WERROR=ON -DNAGYITO_WINDOWS=ON
     cd "$build"
     exec ctest --output-on-failure -j "$(nproc)"
@@ -97,6 +114,18 @@ case "${1:-}" in
     cmake --build "$here/build-windows" -j "$(nproc)"
     (cd "$here/build-windows" && cpack >/dev/null)
     ls "$here/build-windows/nagyito.exe" "$here"/build-windows/nagyito-*-win64.*
+    ;;
+  web)
+    install_missing "${web_packages[@]}"
+    emcmake cmake -S "$here" -B "$here/build-web" -DNAGYITO_WERROR=ON >/dev/null
+    cmake --build "$here/build-web" -j "$(nproc)"
+    echo "$here/build-web/index.html"
+    ;;
+  serve)
+    [ -f "$here/build-web/index.html" ] || { echo "no page yet: run $0 web first" >&2; exit 1; }
+    port=${2:-8000}
+    echo "http://127.0.0.1:$port/"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$here/build-web"
     ;;
   check)
     install_missing "${packages[@]}" "${test_packages[@]}" "${check_packages[@]}"

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       std::fputs(parsed.err.c_str(), stderr);
       return parsed.status;
     }
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)  // no picture library there
     if (!parsed.options.exportDir.empty()) return ExportPictures(parsed.options);
 #endif
     const platform::TerminalSession terminal;  // keys typed in the terminal count too

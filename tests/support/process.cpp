@@ -90,6 +90,8 @@ int OpenPidFd(pid_t pid) {
 #endif
 }
 
+constexpr std::size_t kMaxPassFds = 4;
+
 // What the child does between fork and execve.
 struct ChildPlan {
   pid_t parent = 0;
@@ -135,6 +137,13 @@ struct ChildPlan {
   } else if (o.passFd >= 0 && dup2(o.passFd, 3) < 0) {
     fail();
   }
+  // Moved above the targets first, since a descriptor handed on may itself be one of them.
+  const int count = static_cast<int>(o.passFds.size());
+  int moved[kMaxPassFds];
+  for (int i = 0; i < count; ++i)
+    if ((moved[i] = fcntl(o.passFds[i], F_DUPFD_CLOEXEC, 3 + count)) < 0) fail();
+  for (int i = 0; i < count; ++i)
+    if (dup2(moved[i], 3 + i) < 0) fail();
   // The test process may block or ignore signals; the child starts with the defaults.
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
@@ -164,6 +173,8 @@ std::string Describe(const ExitStatus& status) {
 Process::Process(ProcessOptions options) {
   if (options.argv.empty()) throw std::invalid_argument("Process: no command");
   if (options.outputToTerminal && options.terminal < 0) throw std::invalid_argument("Process: no terminal");
+  if (options.passFds.size() > kMaxPassFds || (!options.passFds.empty() && options.passFd >= 0))
+    throw std::invalid_argument("Process: descriptors to hand on");
   name_ = options.argv[0];
   const std::string path = Executable(name_);
   if (path.empty()) throw std::runtime_error("cannot start " + name_ + ": " + std::strerror(ENOENT));

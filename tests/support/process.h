@@ -32,6 +32,9 @@ struct ProcessOptions {
   // Applied to the test's own environment in order: "NAME=value" sets, "NAME" unsets.
   std::vector<std::string> env;
   int passFd = -1;  // when set, handed to the child as its descriptor 3
+  // Handed to the child as its descriptors 3, 4, ... in this order (at most four; not
+  // with passFd).
+  std::vector<int> passFds;
   // When set, the child's address space is limited to this many bytes (RLIMIT_AS), and
   // it dumps no core.
   std::optional<unsigned long long> addressSpaceLimit;

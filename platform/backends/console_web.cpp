@@ -1,0 +1,29 @@
+// The page's console speaks UTF-8.
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+void WriteLine(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void WriteConsoleLine(std::string_view cp437Text) {
+  try {
+    WriteLine(Cp437ToUtf8(cp437Text));
+    return;
+  } catch (const std::bad_alloc&) {
+  }
+  WriteLine(cp437Text);
+}
+
+}  // namespace platform

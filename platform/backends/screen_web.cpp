@@ -1,0 +1,245 @@
+// The page's canvas as the screen. The program's one thread waits for keys without
+// blocking the page: NextEvent suspends it (Asyncify) until a keydown, a resize or a
+// wake resolves the promise it awaits.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/backends/desktop_screen.h"
+#include "platform/backends/web_keys.h"
+#include "platform/cp437.h"
+#include "platform/palette.h"
+#include "platform/scale.h"
+
+namespace {
+
+// The longest key name the program takes is shorter; a longer one is no key of ours.
+constexpr int kKeyCapacity = 16;
+char16_t keyBuffer[kKeyCapacity];
+
+}  // namespace
+
+// The scale the page's address asks for (?scale=N) into `text`, a character beyond
+// ASCII as 0x7F: its whole length, -1 if it asks for none.
+EM_JS(int, WebAskedScale, (char* text, int capacity), {
+  var asked = new URLSearchParams(location.search).get("scale");
+  if (asked === null) return -1;
+  for (var i = 0; i < asked.length && i < capacity; ++i) HEAPU8[text + i] = Math.min(asked.charCodeAt(i), 0x7F);
+  return asked.length;
+});
+
+// Sizes the canvas for the surface: the window's device pixels over the scale (0: the
+// display's whole device pixels per CSS pixel). 0 when the page has no canvas to draw on.
+EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title), {
+  var canvas = document.getElementById("screen");
+  var context = canvas && canvas.getContext && canvas.getContext("2d", {alpha: false});
+  if (!context) return 0;
+  var ratio = window.devicePixelRatio || 1;
+  var n = scale > 0 ? scale : Math.max(1, Math.floor(ratio));
+  var w = Math.max(1, Math.floor(innerWidth * ratio / n));
+  var h = Math.max(1, Math.floor(innerHeight * ratio / n));
+  canvas.width = w;
+  canvas.height = h;
+  var page = Module.nagyitoPage = {canvas: canvas, context: context, wake: null};
+  // CSS pixels, so that each surface pixel is n device pixels also after a zoom.
+  page.fit = function() {
+    var now = window.devicePixelRatio || 1;
+    canvas.style.width = (w * n / now) + "px";
+    canvas.style.height = (h * n / now) + "px";
+  };
+  page.fit();
+  page.resolve = function() {
+    var wake = page.wake;
+    page.wake = null;
+    if (wake) wake();
+  };
+  document.title = UTF8ToString(title);
+  HEAP32[size >> 2] = w;
+  HEAP32[(size >> 2) + 1] = h;
+  return 1;
+});
+
+// Keys and resizes reach the screen from here on: the keydown listener asks the
+// program whether it takes the key, and leaves the browser those it does not.
+EM_JS(void, WebListen, (char16_t* key, int capacity), {
+  var page = Module.nagyitoPage;
+  page.onKey = function(e) {
+    var name = e.key || "";
+    if (ABORT || name.length > capacity) return;
+    for (var i = 0; i < name.length; ++i) HEAPU16[(key >> 1) + i] = name.charCodeAt(i);
+    var flags = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0);
+    if (!_nagyito_web_key(name.length, flags)) return;
+    e.preventDefault();
+    page.resolve();
+  };
+  page.onResize = function() {
+    page.fit();
+    if (ABORT) return;
+    _nagyito_web_repaint();
+    page.resolve();
+  };
+  // A zoom or another display may change the device pixels a CSS pixel without a
+  // resize; a query for the present ratio says when it no longer holds.
+  page.watchRatio = function() {
+    page.ratio = matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+    page.ratio.addEventListener("change", page.onRatio);
+  };
+  page.onRatio = function() {
+    page.ratio.removeEventListener("change", page.onRatio);
+    page.watchRatio();
+    page.onResize();
+  };
+  page.watchRatio();
+  addEventListener("keydown", page.onKey);
+  addEventListener("resize", page.onResize);
+  // main returning after it has waited returns to no one: end the runtime with its
+  // status then, as a return before any wait does.
+  if (!Module.nagyitoEnds) {
+    Module.nagyitoEnds = true;
+    Asyncify.whenDone().then(function(status) { exit(status); },
+                             function(e) { if (!(e instanceof ExitStatus)) throw e; });
+  }
+});
+
+EM_JS(void, WebUnlisten, (), {
+  var page = Module.nagyitoPage;
+  removeEventListener("keydown", page.onKey);
+  removeEventListener("resize", page.onResize);
+  page.ratio.removeEventListener("change", page.onRatio);
+});
+
+// `areas` holds `count` x, y, width, height; `rgba` the whole surface.
+EM_JS(void, WebPut, (const std::uint32_t* rgba, int w, int h, const int* areas, int count), {
+  var page = Module.nagyitoPage;
+  var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+  for (var i = 0; i < count; ++i) {
+    var a = (areas >> 2) + 4 * i;
+    page.context.putImageData(image, 0, 0, HEAP32[a], HEAP32[a + 1], HEAP32[a + 2], HEAP32[a + 3]);
+  }
+});
+
+EM_ASYNC_JS(void, WebWait, (), {
+  await new Promise(function(resolve) { Module.nagyitoPage.wake = resolve; });
+});
+
+EM_JS(void, WebResolve, (), {
+  Module.nagyitoPage.resolve();
+});
+
+namespace platform {
+namespace {
+
+class WebScreen;
+WebScreen* openScreen = nullptr;  // the one the page's listeners feed
+
+class WebScreen final : public Screen {
+ public:
+  WebScreen(int width, int height)
+      : width_(width), height_(height), rgba_(static_cast<std::size_t>(width) * height) {
+    const Palette& palette = DefaultPalette();
+    for (std::size_t i = 0; i < palette.size(); ++i)  // the bytes R, G, B, A in memory
+      colours_[i] = palette[i].r | palette[i].g << 8 | palette[i].b << 16 | 0xFF000000u;
+    openScreen = this;
+    WebListen(keyBuffer, kKeyCapacity);
+  }
+  ~WebScreen() override {
+    WebUnlisten();
+    openScreen = nullptr;
+  }
+  WebScreen(const WebScreen&) = delete;
+  WebScreen& operator=(const WebScreen&) = delete;
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  void Present(const Surface& surface, std::span<const Area> changed) override {
+    if (changed.empty()) return;
+    for (const Area& area : changed)
+      for (int y = area.y; y < area.y + area.height; ++y) {
+        const std::uint8_t* from = &surface.pixels[static_cast<std::size_t>(y) * width_ + area.x];
+        std::uint32_t* to = &rgba_[static_cast<std::size_t>(y) * width_ + area.x];
+        for (int x = 0; x < area.width; ++x) to[x] = colours_[from[x]];
+      }
+    static_assert(sizeof(Area) == 4 * sizeof(int));
+    WebPut(rgba_.data(), width_, height_, &changed.data()->x, static_cast<int>(changed.size()));
+  }
+
+  ScreenEvent NextEvent() override {
+    while (events_.empty()) {
+      if (woken_) {
+        woken_ = false;
+        return Wake{};
+      }
+      WebWait();
+    }
+    const ScreenEvent event = events_.front();
+    events_.pop_front();
+    return event;
+  }
+
+  void PostWake() override {
+    woken_ = true;
+    WebResolve();
+  }
+
+  void Queue(const ScreenEvent& event) {
+    // Dragging the window's edge resizes it many times; one repaint is enough.
+    if (std::holds_alternative<Repaint>(event) && !events_.empty() && std::holds_alternative<Repaint>(events_.back()))
+      return;
+    events_.push_back(event);
+  }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> rgba_;
+  std::uint32_t colours_[256];
+  std::deque<ScreenEvent> events_;
+  bool woken_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
+  if (scale == 0) {  // the address's scale where it is one, as the command line's would be
+    char asked[2];
+    const int length = WebAskedScale(asked, sizeof asked);
+    if (length >= 0 && length <= static_cast<int>(sizeof asked))
+      scale = ParseScale(std::string_view(asked, static_cast<std::size_t>(length))).value_or(0);
+  }
+  int size[2] = {};
+  if (WebOpenCanvas(scale, size, Cp437ToUtf8(title).c_str()) == 0) return nullptr;
+  return std::make_unique<WebScreen>(size[0], size[1]);
+}
+
+}  // namespace platform
+
+// Called by the keydown listener: 1 when the program takes the key (queued for
+// NextEvent), 0 when it yields no code and is left to the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE int nagyito_web_key(int length, int flags) {
+  if (platform::openScreen == nullptr) return 0;
+  const std::optional<platform::ScreenEvent> event = platform::EventFromWebKey(
+      std::u16string_view(keyBuffer, static_cast<std::size_t>(length)), flags & 1, flags & 2, flags & 4);
+  if (!event) return 0;
+  try {
+    platform::openScreen->Queue(*event);
+  } catch (const std::bad_alloc&) {
+    return 0;  // dropped, as a key the program never saw
+  }
+  return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void nagyito_web_repaint() {
+  if (platform::openScreen == nullptr) return;
+  try {
+    platform::openScreen->Queue(platform::Repaint{});
+  } catch (const std::bad_alloc&) {
+  }
+}

@@ -1,0 +1,345 @@
+// The web edition in a real browser, as a user meets it: each demonstration on the
+// canvas, pixel for pixel the frame the native code renders in memory for the same
+// surface, and on the screen at the page's scale; the keys that step it on; resizing;
+// and waiting for a key without using the processor.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/devtools_pipe.h"
+#include "support/magnified.h"
+#include "support/reference.h"
+#include "web_page.h"
+
+#ifndef NAGYITO_WEB_DIR
+#error "NAGYITO_WEB_DIR must name the web build's folder"
+#endif
+
+namespace wintest {
+namespace {
+
+const std::filesystem::path kWebDir = NAGYITO_WEB_DIR;
+constexpr const char* kEndedWithZero = "nagyito ended with status 0.";
+
+constexpr WebKey kX{"x", "KeyX", 88, "x"};
+constexpr WebKey kB{"b", "KeyB", 66, "b"};
+constexpr WebKey kC{"c", "KeyC", 67, "c"};
+constexpr WebKey kD{"d", "KeyD", 68, "d"};
+constexpr WebKey kEnter{"Enter", "Enter", 13, "\r"};
+constexpr WebKey kEscape{"Escape", "Escape", 27, ""};
+constexpr WebKey kF1{"F1", "F1", 112, ""};
+constexpr WebKey kUp{"ArrowUp", "ArrowUp", 38, ""};
+constexpr WebKey kDown{"ArrowDown", "ArrowDown", 40, ""};
+constexpr WebKey kShift{"Shift", "ShiftLeft", 16, "", 8};
+constexpr WebKey kControl{"Control", "ControlLeft", 17, "", 2};
+
+class WebProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (DevTools::Executable().empty()) GTEST_SKIP() << "chromium is not installed: the web edition is not tested";
+    if (!std::filesystem::is_regular_file(kWebDir / "index.html"))
+      GTEST_SKIP() << "no web build in " << kWebDir << " (no index.html): the web edition is not tested";
+    browser_ = std::make_unique<DevTools>();
+  }
+
+  void Open(Viewport viewport, int surfaceWidth, int surfaceHeight, const std::string& query = "") {
+    width_ = surfaceWidth;
+    height_ = surfaceHeight;
+    ASSERT_EQ(ReferenceFrames(width_, height_).size(), 4u) << "the in-memory run shows one frame per demonstration";
+    page_ = std::make_unique<WebPage>(*browser_, kWebDir, viewport, query);
+  }
+
+  // Polls the canvas until it shows demonstration `index` (0..3); a fatal failure when
+  // it does not (wrap in ASSERT_NO_FATAL_FAILURE).
+  void AwaitDemonstration(int index) {
+    const CanvasWait wait = AwaitCanvas(*page_, ReferenceFrames(width_, height_)[index]);
+    ASSERT_TRUE(wait.ok) << "demonstration " << index + 1 << ": " << wait.why << Report();
+  }
+
+  void ExpectEndsWithZero() {
+    const std::string why = AwaitStatus(*page_, kEndedWithZero);
+    EXPECT_EQ(why, "") << Report();
+  }
+
+  std::string Report() {
+    std::string failures;
+    for (const std::string& f : browser_->Failures()) failures += "\n" + f;
+    return "\n--- status: " + page_->Status() + failures;
+  }
+
+  std::unique_ptr<DevTools> browser_;
+  std::unique_ptr<WebPage> page_;
+  int width_ = 0, height_ = 0;
+};
+
+// --- The four demonstrations at each size. ---
+
+struct FramesCase {
+  const char* name;
+  Viewport viewport;
+  const char* query;
+  int surfaceWidth, surfaceHeight;
+  int scale;  // device pixels a surface pixel
+};
+
+void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.name; }
+
+class WebFrames : public WebProgram, public ::testing::WithParamInterface<FramesCase> {};
+
+TEST_P(WebFrames, EachDemonstrationIsTheFrameRenderedInMemory) {
+  const FramesCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Open(c.viewport, c.surfaceWidth, c.surfaceHeight, c.query));
+  const std::vector<platform::Surface>& frames = ReferenceFrames(width_, height_);
+  const WebKey keys[] = {kX, kB, kC, kD};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE("demonstration " + std::to_string(i + 1));
+    ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(i));
+    if (i == 0) {
+      const Layout layout = page_->ReadLayout();
+      EXPECT_EQ(layout.title, "Nagyító program");
+      EXPECT_EQ(layout.canvasWidth, c.surfaceWidth);
+      EXPECT_EQ(layout.canvasHeight, c.surfaceHeight);
+      EXPECT_EQ(layout.cssWidth, c.surfaceWidth * c.scale / c.viewport.pixelRatio);
+      EXPECT_EQ(layout.cssHeight, c.surfaceHeight * c.scale / c.viewport.pixelRatio);
+      EXPECT_EQ(layout.left, 0);
+      EXPECT_EQ(layout.top, 0);
+      EXPECT_EQ(layout.imageRendering, "pixelated");
+      EXPECT_EQ(layout.bodyMargin, "0px");
+      EXPECT_EQ(layout.bodyBackground, "rgb(0, 0, 0)");
+      EXPECT_FALSE(layout.scrolls);
+      EXPECT_EQ(page_->Status(), "") << "the status line is empty while the program runs";
+    }
+    // What the window shows: each surface pixel as scale x scale device pixels, the
+    // page's black beyond the canvas.
+    const int width = static_cast<int>(c.viewport.width * c.viewport.pixelRatio);
+    const int height = static_cast<int>(c.viewport.height * c.viewport.pixelRatio);
+    const ScreenWait shown = AwaitScreenshot(*page_, ShowsExactly(Magnified(frames[i], c.scale, width, height)));
+    EXPECT_TRUE(shown.ok) << "the screenshot: " << shown.why;
+    page_->Press(keys[i]);
+  }
+  ExpectEndsWithZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Web, WebFrames,
+    ::testing::Values(FramesCase{"At640x480", {640, 480, 1}, "", 640, 480, 1},
+                      FramesCase{"At1024x768", {1024, 768, 1}, "", 1024, 768, 1},
+                      // The page's own scale: a surface of half the window, each pixel 2x2.
+                      FramesCase{"AtScale2", {640, 480, 1}, "?scale=2", 320, 240, 2},
+                      // A screen of two device pixels a CSS pixel: the surface is the CSS size,
+                      // each of its pixels 2x2 device pixels.
+                      FramesCase{"AtTwoDevicePixels", {640, 480, 2}, "", 640, 480, 2},
+                      // What does not divide is left over, black: 1024 / 3 is 341 pixels.
+                      FramesCase{"AtScale3", {1024, 768, 1}, "?scale=3", 341, 256, 3},
+                      // Beyond 1..8: the default scale.
+                      FramesCase{"AScaleOutOfRangeIsIgnored", {640, 480, 1}, "?scale=9", 640, 480, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Keys. ---
+
+constexpr int kEnds = -1;
+
+struct KeyStep {
+  WebKey key;
+  int then;  // the demonstration (0..3) shown afterwards, or kEnds
+};
+
+struct KeysCase {
+  const char* name;
+  std::vector<KeyStep> steps;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+
+class WebKeys : public WebProgram, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(WebKeys, StepThroughTheDemonstrations) {
+  ASSERT_NO_FATAL_FAILURE(Open({640, 480, 1}, 640, 480));
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
+  for (const KeyStep& step : GetParam().steps) {
+    SCOPED_TRACE(std::string("after ") + step.key.key);
+    page_->Press(step.key);
+    if (step.then == kEnds) {
+      ExpectEndsWithZero();
+      return;
+    }
+    // A step that leaves the canvas as it was is proven by the next one that does not.
+    ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(step.then));
+    EXPECT_EQ(page_->Status(), "");
+  }
+  FAIL() << "the case does not end the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Web, WebKeys,
+    ::testing::Values(KeysCase{"LettersCountOnceAndTheFourthEnds", {{kX, 1}, {kB, 2}, {kC, 3}, {kD, kEnds}}},
+                      KeysCase{"EnterAndEscapeCountOnce", {{kEnter, 1}, {kEscape, 2}, {kX, 3}, {kEnter, kEnds}}},
+                      // A function or cursor key yields a zero and then its scan code.
+                      KeysCase{"F1CountsTwice", {{kF1, 2}, {kX, 3}, {kB, kEnds}}},
+                      KeysCase{"CursorKeysCountTwice", {{kUp, 2}, {kDown, kEnds}}},
+                      KeysCase{"ATwoCodeKeyOnTheLastDemonstrationEnds", {{kX, 1}, {kB, 2}, {kC, 3}, {kF1, kEnds}}},
+                      KeysCase{"ModifiersAloneCountForNothing",
+                               {{kShift, 0}, {kControl, 0}, {kX, 1}, {kShift, 1}, {kB, 2}, {kC, 3}, {kD, kEnds}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The window resized. ---
+
+TEST_F(WebProgram, ResizingRepaintsTheSurfaceItOpenedWith) {
+  ASSERT_NO_FATAL_FAILURE(Open({640, 480, 1}, 640, 480));
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
+  const platform::Surface& frame = ReferenceFrames(640, 480)[0];
+  // Larger: the surface and black beside it; smaller: its top-left, no scroll bars;
+  // twice the device pixels (the window moved to a denser screen): still one device
+  // pixel a surface pixel. Back to one device pixel the size changes too: the browser
+  // tells a page nothing when only the ratio falls under emulation.
+  for (const Viewport v : {Viewport{800, 600, 1}, Viewport{320, 240, 1}, Viewport{640, 480, 1}, Viewport{640, 480, 2},
+                           Viewport{1024, 768, 1}}) {
+    SCOPED_TRACE("at " + std::to_string(v.width) + "x" + std::to_string(v.height) + ", " +
+                 std::to_string(static_cast<int>(v.pixelRatio)) + " device pixels a CSS pixel");
+    page_->Resize(v);
+    ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
+    const int width = static_cast<int>(v.width * v.pixelRatio), height = static_cast<int>(v.height * v.pixelRatio);
+    const ScreenWait shown = AwaitScreenshot(*page_, ShowsExactly(Magnified(frame, 1, width, height)));
+    EXPECT_TRUE(shown.ok) << "the screenshot: " << shown.why;
+  }
+  page_->Press(kX);
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(1));
+}
+
+// --- What the page loads. ---
+
+TEST_F(WebProgram, LoadsOnlyItsOwnThreeFiles) {
+  ASSERT_NO_FATAL_FAILURE(Open({640, 480, 1}, 640, 480));
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
+  std::vector<std::string> loaded;
+  for (const Served& s : page_->Requests()) {
+    const std::string name = s.url.substr(s.url.rfind('/') + 1);
+    // The browser asks for an icon of its own accord; that one may be missing.
+    if (name == "favicon.ico") continue;
+    EXPECT_EQ(s.code, 200) << s.url;
+    loaded.push_back(name.substr(0, name.find_first_of("?#")));
+  }
+  std::sort(loaded.begin(), loaded.end());
+  loaded.erase(std::unique(loaded.begin(), loaded.end()), loaded.end());
+  EXPECT_EQ(loaded, (std::vector<std::string>{"index.html", "nagyito.js", "nagyito.wasm"}));
+}
+
+TEST_F(WebProgram, WithoutWebAssemblyTheStatusLineSaysSo) {
+  width_ = 640;
+  height_ = 480;
+  page_ = std::make_unique<WebPage>(*browser_, kWebDir, Viewport{640, 480, 1}, "", "delete window.WebAssembly;");
+  std::string status;
+  const auto deadline = Clock::now() + kPatience;
+  while ((status = page_->Status()).empty() && Clock::now() < deadline) browser_->Pump(std::chrono::milliseconds(5));
+  EXPECT_NE(status, "") << "a blank page (WebAssembly here: " << page_->Evaluate("typeof WebAssembly").String() << ")";
+  EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+}
+
+// --- Waiting for a key. ---
+
+// CPU seconds a process has used, from /proc (user and system time).
+double CpuSeconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  const std::size_t name = stat.rfind(')');
+  if (name == std::string::npos) return 0;  // gone
+  std::istringstream fields(stat.substr(name + 2));
+  std::string field;
+  long ticks = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stol(field);
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<int> Renderers(DevTools& browser) {
+  std::vector<int> pids;
+  const Json processes = browser.Call("SystemInfo.getProcessInfo")["processInfo"];
+  for (std::size_t i = 0; i < processes.size(); ++i)
+    if (processes[i]["type"].String() == "renderer") pids.push_back(processes[i]["id"].Int());
+  return pids;
+}
+
+// A page that waits for a key by polling stays above this in every window: a 10 ms
+// sleep loop under Asyncify costs about 3.5 % of a core, an animation-frame loop about
+// 7 %. One that awaits the key event shows 0 to 0.4 % here (0 to 2 of /proc's 10 ms
+// ticks in 5 s, with other tests running). The bound sits between. Right after the
+// first frame the renderer still works for a moment (collecting what the canvas reads
+// left, compiling), so the quietest of up to three windows counts.
+constexpr double kIdleCoreShare = 0.02;
+constexpr auto kIdleWindow = std::chrono::seconds(5);
+
+TEST_F(WebProgram, WaitingForAKeyUsesNoProcessor) {
+  ASSERT_NO_FATAL_FAILURE(Open({640, 480, 1}, 640, 480));
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
+  // All renderers: the page's and the browser's own idle ones, so the page's share is
+  // at most this.
+  const std::vector<int> pids = Renderers(*browser_);
+  ASSERT_FALSE(pids.empty()) << "no renderer process";
+  const auto cpu = [&] {
+    double sum = 0;
+    for (const int pid : pids) sum += CpuSeconds(pid);
+    return sum;
+  };
+  std::string shares;
+  double quietest = 1;
+  for (int window = 0; window < 3 && quietest >= kIdleCoreShare; ++window) {
+    const double before = cpu();
+    const auto start = Clock::now();
+    browser_->Pump(kIdleWindow);  // waits on the pipe; the page gets no command meanwhile
+    const double share = (cpu() - before) / std::chrono::duration<double>(Clock::now() - start).count();
+    quietest = std::min(quietest, share);
+    shares += (shares.empty() ? "" : ", ") + std::to_string(share * 100);
+  }
+  RecordProperty("renderer_cpu_percent", std::to_string(quietest * 100));
+  std::printf("renderers (%zu) used %s %% of a core in each 5 s waiting for a key\n", pids.size(), shares.c_str());
+  EXPECT_LT(quietest, kIdleCoreShare) << "per window: " << shares << " %";
+  // Still waiting, not stopped: the key is taken.
+  page_->Press(kX);
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(1));
+}
+
+// --- A measurement, not a test: run with --gtest_also_run_disabled_tests. ---
+
+// From the navigation's start (the page's own clock) to the first read of the canvas
+// that shows the first demonstration complete, in a new browser each time. A read runs
+// when the page's script yields, and they follow each other within milliseconds, so the
+// frame is seen at most one read late.
+TEST(WebMeasure, DISABLED_FirstFrameAfterNavigation) {
+  if (DevTools::Executable().empty() || !std::filesystem::is_regular_file(kWebDir / "index.html"))
+    GTEST_SKIP() << "needs chromium and the web build in " << kWebDir;
+  const platform::Surface& frame = ReferenceFrames(640, 480)[0];
+  std::vector<double> ms;
+  for (int run = 0; run < 5; ++run) {
+    DevTools browser;
+    WebPage page(browser, kWebDir, {640, 480, 1});
+    double previous = -1;  // no read returned yet
+    for (;;) {
+      const Canvas canvas = page.ReadCanvas();
+      if (CanvasShows(canvas, frame).empty()) {
+        ms.push_back(canvas.pageTime);
+        break;
+      }
+      previous = canvas.pageTime;
+      ASSERT_LT(canvas.pageTime, 60000) << "no first frame within a minute";
+      browser.Pump(std::chrono::milliseconds(1));
+    }
+    // Before it, the page was busy, or showed no complete frame at the read before.
+    if (previous < 0) std::printf("run %d: first frame %.1f ms after the navigation began (the first read)\n", run + 1, ms.back());
+    else std::printf("run %d: first frame %.1f ms after the navigation began (not yet at %.1f ms)\n", run + 1, ms.back(), previous);
+  }
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf("first frame at 640x480: median %.1f ms of 5\n", sorted[2]);
+  RecordProperty("first_frame_ms_median", std::to_string(sorted[2]));
+}
+
+}  // namespace
+}  // namespace wintest

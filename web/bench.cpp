@@ -1,0 +1,54 @@
+// What drawing one demonstration (Bemutatas: the layout and the seven panels) costs
+// in the in-memory surface. The same source is built natively and for the page's
+// engine (run under Node), so the two figures compare.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/bemutatas.h"
+#include "app/globalisok.h"
+#include "platform/backends/screen_headless.h"
+#include "platform/graph.h"
+#include "platform/random.h"
+#include "tables/feltolt.h"
+#include "tables/folyo_generalas.h"
+
+namespace {
+
+constexpr int kRuns = 30;
+
+// The median time of one Bemutatas of `table` on a `width` x `height` surface.
+double MedianMilliseconds(const FuggvenyTabla& table, int width, int height) {
+  platform::SetScreenOpener([=] { return std::make_unique<platform::HeadlessScreen>(width, height); });
+  Bemutatas(table);  // opens the screen, outside the timing
+  std::vector<double> times;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    Bemutatas(table);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    times.push_back(took.count());
+  }
+  platform::CloseGraph();
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  static FuggvenyTabla river, sine;  // too large for the page's stack
+  platform::RandomSource fresh;
+  FolyoGeneralas(river, fresh);
+  Feltolt(Sin_SinFv, 0.1, 0.1, sine);
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{640, 480}, Size{1920, 1080}})
+    for (const auto& [name, table] : {std::pair{"river", &river}, std::pair{"sine", &sine}})
+      std::printf("Bemutatas %s %dx%d: %.3f ms (median of %d)\n", name, size.width, size.height,
+                  MedianMilliseconds(*table, size.width, size.height), kRuns);
+  return 0;
+}
