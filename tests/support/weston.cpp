@@ -60,7 +60,10 @@ Weston::Weston(int width, int height, int scale) : scale_(scale) {
 
 void Weston::Start(int width, int height) {
   const int outW = width * scale_, outH = height * scale_;
-  x_ = std::make_unique<Xvfb>(std::to_string(outW) + "x" + std::to_string(outH) + "x24");
+  // A column beyond weston's window, for the pointer to come in from: weston follows
+  // the pointer only once it has entered its window, and one already inside when the
+  // window appears has been seen not to count.
+  x_ = std::make_unique<Xvfb>(std::to_string(outW + 1) + "x" + std::to_string(outH) + "x24");
   ProcessOptions options{{"weston", "--no-config", "--backend=x11-backend.so", "--socket=" + socket_,
                           "--width=" + std::to_string(width), "--height=" + std::to_string(height),
                           "--scale=" + std::to_string(scale_)},
@@ -98,7 +101,8 @@ void Weston::Start(int width, int height) {
   }
   // weston draws its cursor, at (100, 100) until the pointer moves: over the panel's
   // empty middle it hides nothing of a client.
-  Run(x_->Display(), {"xdotool", "mousemove", std::to_string(outW / 2), "1"});
+  Run(x_->Display(), {"xdotool", "mousemove", std::to_string(outW), std::to_string(outH / 2), "mousemove",
+                      std::to_string(outW / 2), "1"});
 }
 
 Weston::~Weston() {
@@ -121,9 +125,14 @@ void Weston::Press(const std::string& keysyms) {
   Run(x_->Display(), argv);
 }
 
-void Weston::Click(int x, int y) {
-  Run(x_->Display(), {"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"});
+void Weston::Point(int x, int y) {
+  // From a pixel beside it: a move to where the pointer already is makes no motion, and
+  // weston may have missed the last one.
+  Run(x_->Display(), {"xdotool", "mousemove", "--window", window_, std::to_string(x - 2), std::to_string(y),
+                      "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
 }
+
+void Weston::Click() { Run(x_->Display(), {"xdotool", "click", "1"}); }
 
 ScreenWait Weston::AwaitOutput(const ScreenCheck& check, Clock::duration timeout) {
   const auto deadline = Clock::now() + timeout;

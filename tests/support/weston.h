@@ -32,8 +32,9 @@ class Weston {
   // A press and release of each X keysym named, separated by blanks; they reach the
   // Wayland client with the keyboard focus.
   void Press(const std::string& keysyms);
-  // A click of the first mouse button at (x, y) of the output.
-  void Click(int x, int y);
+  // Moves the pointer to (x, y) of the output; clicks the first button where it is.
+  void Point(int x, int y);
+  void Click();
   // Reads weston's output until `check` holds or `timeout` passes; the last picture is
   // saved on a failure.
   ScreenWait AwaitOutput(const ScreenCheck& check, Clock::duration timeout = kPatience);

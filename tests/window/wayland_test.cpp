@@ -3,7 +3,9 @@
 // exactly, at the output's scale, and steps on and ends on the keys as under X11.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,11 +36,7 @@ void PrintTo(const WaylandCase& c, std::ostream* os) { *os << c.name; }
 
 class WaylandProgram : public ::testing::TestWithParam<WaylandCase> {};
 
-TEST_P(WaylandProgram, ShowsTheDemonstrationsAndEndsOnTheKeys) {
-  if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
-  const WaylandCase& c = GetParam();
-  // 800 x 600 of the desktop's own pixels at scale 1, 640 x 480 magnified twice.
-  Weston weston(c.scale == 1 ? 800 : 640, c.scale == 1 ? 600 : 480, c.scale);
+std::vector<std::string> ClientEnv(const Weston& weston) {
   std::vector<std::string> env = weston.ClientEnv();
 #if defined(__SANITIZE_ADDRESS__)
   // The decorations' font library and modules unloaded before the end (which no
@@ -46,6 +44,15 @@ TEST_P(WaylandProgram, ShowsTheDemonstrationsAndEndsOnTheKeys) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   env.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
 #endif
+  return env;
+}
+
+TEST_P(WaylandProgram, ShowsTheDemonstrationsAndEndsOnTheKeys) {
+  if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
+  const WaylandCase& c = GetParam();
+  // 800 x 600 of the desktop's own pixels at scale 1, 640 x 480 magnified twice.
+  Weston weston(c.scale == 1 ? 800 : 640, c.scale == 1 ? 600 : 480, c.scale);
+  const std::vector<std::string> env = ClientEnv(weston);
   const auto started = Clock::now();
   Process program({{NAGYITO_PROGRAM}, env});
   const ScreenWait first = weston.AwaitOutput(ShowsMaximized(0, c.scale));
@@ -85,16 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WaylandProgram, TheCloseButtonEndsWithStatusZero) {
   if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
   Weston weston(800, 600);
-  Process program({{NAGYITO_PROGRAM}, weston.ClientEnv()});
+  Process program({{NAGYITO_PROGRAM}, ClientEnv(weston)});
   const ScreenWait first = weston.AwaitOutput(ShowsMaximized(0, 1));
   ASSERT_TRUE(first.ok) << first.why << "\n" << program.Report();
   // The client area's top row: the layout's frame runs down its left edge.
   const Image& out = first.last;
   int top = out.height - 1;
   while (top > 0 && out.At(0, top - 1) == out.At(0, out.height - 1)) --top;
-  weston.Click(out.width - 16, top - 13);
-  const auto status = program.Wait(kPatience);
-  ASSERT_TRUE(status) << "still running after the close button\n" << program.Report();
+  weston.Point(out.width - 16, top - 13);
+  weston.Click();
+  const std::optional<ExitStatus> status = program.Wait(kPatience);
+  ASSERT_TRUE(status) << "still running after the close button: "
+                      << weston.AwaitOutput([](const Image&) { return std::string("the output"); }, {}).why << "\n"
+                      << program.Report();
   EXPECT_EQ(*status, ExitedWith(0)) << program.Report();
   EXPECT_EQ(program.Stderr(), "");
 }
