@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/inic.h"
+#include "platform/cp437.h"
 #include "support/devtools_pipe.h"
 #include "support/magnified.h"
 #include "support/reference.h"
@@ -235,11 +237,18 @@ TEST_F(WebProgram, WithoutWebAssemblyTheStatusLineSaysSo) {
   width_ = 640;
   height_ = 480;
   page_ = std::make_unique<WebPage>(*browser_, kWebDir, Viewport{640, 480, 1}, "", "delete window.WebAssembly;");
-  std::string status;
-  const auto deadline = Clock::now() + kPatience;
-  while ((status = page_->Status()).empty() && Clock::now() < deadline) browser_->Pump(std::chrono::milliseconds(5));
-  EXPECT_NE(status, "") << "a blank page (WebAssembly here: " << page_->Evaluate("typeof WebAssembly").String() << ")";
-  EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+  EXPECT_EQ(AwaitStatus(*page_, "nagyito needs a browser that runs WebAssembly."), "")
+      << "WebAssembly here: " << page_->Evaluate("typeof WebAssembly").String();
+}
+
+// A page whose canvas gives no drawing context: the program's one line that it has no
+// graphics screen, as on a console, and nothing else.
+TEST_F(WebProgram, WithNoCanvasToDrawOnTheStatusLineHasTheGraphicsLine) {
+  width_ = 640;
+  height_ = 480;
+  page_ = std::make_unique<WebPage>(*browser_, kWebDir, Viewport{640, 480, 1}, "",
+                                    "HTMLCanvasElement.prototype.getContext = function () { return null; };");
+  EXPECT_EQ(AwaitStatus(*page_, platform::Cp437ToUtf8(GrafikaHiba)), "");
 }
 
 // --- Waiting for a key. ---
