@@ -33,6 +33,7 @@ void Tiles::Reset(int width, int height, int color) {
   changed_.clear();
   others_.clear();
   fillColor_ = color;
+  waiting_ = false;
 }
 
 Tiles::Content& Tiles::Changing(int t) {
@@ -50,26 +51,47 @@ void Tiles::FillTile(Surface& surface, int t, std::uint8_t color) {
 }
 
 void Tiles::Fill(Surface& surface, std::uint8_t color) {
-  std::vector<int> visit;
+  visit_.clear();
   if (color == fillColor_) {
-    visit.swap(others_);
+    visit_.swap(others_);
   } else {  // every tile may hold another colour
-    visit.resize(now_.size());
-    for (std::size_t t = 0; t < visit.size(); ++t) visit[t] = static_cast<int>(t);
+    visit_.resize(now_.size());
+    for (std::size_t t = 0; t < visit_.size(); ++t) visit_[t] = static_cast<int>(t);
     others_.clear();
   }
-  for (const int t : visit) flags_[static_cast<std::size_t>(t)] &= ~kOther;
-  for (const int t : visit) {
+  for (const int t : visit_) flags_[static_cast<std::size_t>(t)] &= ~kOther;
+  stored_.clear();  // the tiles whose pixels the fill must store
+  for (const int t : visit_) {
     const Content& c = now_[static_cast<std::size_t>(t)];
     if (c.kind == Content::kUniform && c.color == color) continue;
     Content& changing = Changing(t);  // listed as other again, until its runs are settled
     if (c.kind != Content::kAnything && c.color == color) {
       changing.kind = Content::kWaiting;
       changing.matched = 0;
+      waiting_ = true;
       continue;
     }
-    FillTile(surface, t, color);
+    stored_.push_back(t);
+    flags_[static_cast<std::size_t>(t)] |= kStore;
     changing = {Content::kUniform, color, 0, 0, {}};
+  }
+  // Neighbours in a row of tiles as one run, so that an image is cleared a row of it
+  // at a time rather than sixteen pixels at a time.
+  const auto takes = [this](int t) {
+    std::uint8_t& flags = flags_[static_cast<std::size_t>(t)];
+    const bool store = flags & kStore;
+    flags &= ~kStore;
+    return store;
+  };
+  for (const int t : stored_) {
+    if (!takes(t)) continue;  // stored with a neighbour already
+    const int row = t / across_ * across_;
+    int first = t, last = t;
+    while (first > row && takes(first - 1)) --first;
+    while (last + 1 < row + across_ && takes(last + 1)) ++last;
+    const int y = t / across_ * kTileHeight;
+    FillRect(surface, (first - row) * kTileWidth, y, std::min(surface.width, (last - row + 1) * kTileWidth) - 1,
+             std::min(surface.height, y + kTileHeight) - 1, color);
   }
   fillColor_ = color;
 }
@@ -137,7 +159,9 @@ void Tiles::Touch(Surface& surface, int x1, int y1, int x2, int y2) {
 
 // Only a changed tile can be waiting.
 void Tiles::Settle(Surface& surface) {
+  if (!waiting_) return;
   for (const int t : changed_) Settle(surface, t);
+  waiting_ = false;
 }
 
 TileMask Tiles::Differences(Surface& surface) {

@@ -74,10 +74,12 @@ class Tiles {
   std::vector<Content> now_, shown_;
   // The tiles changed since the last Shown, and those that may hold other than the
   // last fill's colour, each listed once (flags_ says where).
-  enum Flag : std::uint8_t { kChanged = 1, kOther = 2 };
+  enum Flag : std::uint8_t { kChanged = 1, kOther = 2, kStore = 4 };
   std::vector<std::uint8_t> flags_;
   std::vector<int> changed_, others_;
+  std::vector<int> visit_, stored_;  // a fill's, kept for their room
   int fillColor_ = -1;  // of the last fill, or -1 when unknown
+  bool waiting_ = false;  // whether a tile may be waiting
 };
 
 }  // namespace platform
