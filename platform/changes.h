@@ -16,10 +16,6 @@ struct TileMask {
   int across = 0, down = 0;
   std::vector<std::uint8_t> marked;  // row by row, 1 where to look
 
-  TileMask() = default;
-  TileMask(int width, int height, std::uint8_t value)
-      : across(Across(width)), down(Down(height)), marked(static_cast<std::size_t>(across) * down, value) {}
-
   static int Across(int width) { return (width + kTileWidth - 1) / kTileWidth; }
   static int Down(int height) { return (height + kTileHeight - 1) / kTileHeight; }
 };

@@ -126,10 +126,7 @@ void Weston::Press(const std::string& keysyms) {
 }
 
 void Weston::Point(int x, int y) {
-  // From a pixel beside it: a move to where the pointer already is makes no motion, and
-  // weston may have missed the last one.
-  Run(x_->Display(), {"xdotool", "mousemove", "--window", window_, std::to_string(x - 2), std::to_string(y),
-                      "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+  Run(x_->Display(), {"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
 }
 
 void Weston::Click() { Run(x_->Display(), {"xdotool", "click", "1"}); }
