@@ -2,8 +2,10 @@
 # Measures the real program in a real window under Xvfb, at 640x480 and at 1920x1080
 # unless screen sizes are named: start to first complete frame, key to next complete
 # frame, CPU and wake-ups while it waits for a key, peak memory. nagyito_frame_probe
-# does the timing (it says how). With SCALE the program runs with --scale SCALE.
-#   tools/measure_window.sh [BUILD_DIR] [RUNS] [WAIT_SECONDS] [SCALE] [WIDTHxHEIGHT...]
+# does the timing (it says how). With SCALE the program runs with --scale SCALE; a
+# size written WIDTHxHEIGHT@N is measured at scale N instead, so that one run can
+# compare scales.
+#   tools/measure_window.sh [BUILD_DIR] [RUNS] [WAIT_SECONDS] [SCALE] [WIDTHxHEIGHT[@N]...]
 # NAGYITO_PROGRAM names another build's program to measure with this build's probe.
 set -euo pipefail
 build=${1:-build}
@@ -22,7 +24,10 @@ echo "machine: $(nproc) CPUs, $(awk -F': ' '/^model name/ {print $2; exit}' /pro
 echo "Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '?'), SDL $(dpkg-query -W -f='${Version}' libsdl2-2.0-0 2>/dev/null || echo '?')"
 
 status=0
-for size in "${sizes[@]}"; do
+for entry in "${sizes[@]}"; do
+  size=${entry%@*}
+  size_scale=$scale
+  [ "$size" = "$entry" ] || size_scale=${entry#*@}
   fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fd_file" 2>/dev/null &
   xvfb=$!
@@ -32,7 +37,7 @@ for size in "${sizes[@]}"; do
     sleep 0.05
   done
   echo
-  DISPLAY=":$(head -n1 "$fd_file")" "$probe" "$program" "$runs" "$wait_seconds" "$scale" || status=1
+  DISPLAY=":$(head -n1 "$fd_file")" "$probe" "$program" "$runs" "$wait_seconds" "$size_scale" || status=1
   kill $xvfb
   wait $xvfb 2>/dev/null || true
   rm -f "$fd_file"
