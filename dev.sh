@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$here/build"
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev libpng-dev nettle-dev)
-test_packages=(xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev openbox weston valgrind locales)
+test_packages=(xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev libxdamage-dev openbox weston valgrind locales)
 check_packages=(clang libclang-rt-14-dev)
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)

@@ -18,9 +18,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/backends/desktop_screen.h"
+#include "platform/backends/magnify.h"
 #include "platform/backends/screen_sdl_events.h"
 #include "platform/backends/screen_sdl_present.h"
 #include "platform/backends/screen_x11_image.h"
@@ -221,7 +223,17 @@ class SdlScreen final : public Screen {
   int Height() const override { return height_; }
 
   void Present(const Surface& surface, std::span<const Area> changed) override {
+    // Under X11 a whole present also does every repaint asked for before it is sent:
+    // at start-up the window's showing alone asks for three or four. (A Wayland
+    // window takes a new size only with a later frame.)
+    const bool whole = xDisplay_ != nullptr && IsWhole(surface, changed);
+    if (whole) {
+      SDL_PumpEvents();
+      for (SDL_Event event; SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;)
+        Translate(event);
+    }
     if (!presenter_->Present(surface, changed)) HaltUnshowable();
+    if (whole) std::erase_if(pending_, [](const ScreenEvent& e) { return std::holds_alternative<Repaint>(e); });
   }
 
   ScreenEvent NextEvent() override {

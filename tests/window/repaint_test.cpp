@@ -1,12 +1,21 @@
 // The window repaints itself from the surface: after another window covered it and
 // went, and after it was resized (the surface keeps its size and shows one to one
-// from the window's top-left corner).
+// from the window's top-left corner); and only as often as it must.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "program.h"
+
+#ifdef NAGYITO_HAVE_XDAMAGE
+// Last: its macros (None, Status, Bool) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#endif
 
 namespace wintest {
 namespace {
@@ -116,6 +125,62 @@ TEST_F(ProgramResized, ShowsTheSurfaceOneToOneFromTheTopLeft) {
 
   for (int i = 0; i < 3; ++i) program_->Press("x");
   ExpectExitZero();
+}
+
+#ifdef NAGYITO_HAVE_XDAMAGE
+// What the server reports drawn anywhere on its screen, from when this is made.
+class ScreenDamage {
+ public:
+  explicit ScreenDamage(const std::string& display) : display_(XOpenDisplay(display.c_str()), XCloseDisplay) {
+    if (!display_) throw std::runtime_error("cannot open " + display);
+    int error = 0;
+    if (!XDamageQueryExtension(display_.get(), &event_, &error)) throw std::runtime_error("the server has no DAMAGE");
+    XDamageCreate(display_.get(), DefaultRootWindow(display_.get()), XDamageReportRawRectangles);
+    XSync(display_.get(), False);
+  }
+
+  // How many drawings so far covered the whole screen.
+  int WholeScreen() {
+    XSync(display_.get(), False);
+    const int width = DisplayWidth(display_.get(), 0), height = DisplayHeight(display_.get(), 0);
+    while (XPending(display_.get()) > 0) {
+      XEvent event;
+      XNextEvent(display_.get(), &event);
+      if (event.type != event_ + XDamageNotify) continue;
+      const XRectangle& area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+      whole_ += area.x == 0 && area.y == 0 && area.width == width && area.height == height;
+    }
+    return whole_;
+  }
+
+ private:
+  std::unique_ptr<Display, int (*)(Display*)> display_;
+  int event_ = 0;
+  int whole_ = 0;
+};
+#endif
+
+class ProgramStarting : public ProgramTest {
+ protected:
+#ifdef NAGYITO_HAVE_XDAMAGE
+  void PrepareServer() override { damage_ = std::make_unique<ScreenDamage>(x_->Display()); }
+  std::unique_ptr<ScreenDamage> damage_;
+#endif
+};
+
+// Being shown asks a window for three or four repaints; the first present has done
+// them all, and each would cost a whole screen's upload just when a key may come.
+TEST_F(ProgramStarting, PaintsTheWholeWindowOnce) {
+#ifndef NAGYITO_HAVE_XDAMAGE
+  GTEST_SKIP() << "built without the DAMAGE library (Debian: libxdamage-dev)";
+#else
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
+  program_->Press("x");  // read only after the repaints asked for before it
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(1));
+  EXPECT_EQ(damage_->WholeScreen(), 2) << "the server's clearing of the window it maps, then the first present";
+  program_->Press("x x x");
+  ExpectExitZero();
+#endif
 }
 
 }  // namespace
