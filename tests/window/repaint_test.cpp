@@ -177,7 +177,8 @@ TEST_F(ProgramStarting, PaintsTheWholeWindowOnce) {
   ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
   program_->Press("x");  // read only after the repaints asked for before it
   ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(1));
-  EXPECT_EQ(damage_->WholeScreen(), 2) << "the server's clearing of the window it maps, then the first present";
+  EXPECT_EQ(damage_->WholeScreen(), 2)
+      << "the window's mapping, which the server reports itself, then the first present";
   program_->Press("x x x");
   ExpectExitZero();
 #endif
