@@ -7,7 +7,11 @@
 #include "app/futtatas.h"
 #include "app/inic.h"
 #include "app/options.h"
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 #include "platform/backends/desktop_screen.h"
+#else
+#include "app/desktop_linux.h"
+#endif
 #include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/graph.h"
@@ -18,7 +22,12 @@ int main(int argc, char** argv) {
   platform::KeepStandardDescriptorsOpen();
   platform::EndOnUncaughtExceptions();
   try {
-    const ParsedOptions parsed = ParseOptions(argc, argv, std::getenv("NAGYITO_SCALE"));
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+    const char* backend = nullptr;  // one window system only
+#else
+    const char* backend = std::getenv("NAGYITO_BACKEND");
+#endif
+    const ParsedOptions parsed = ParseOptions(argc, argv, std::getenv("NAGYITO_SCALE"), backend);
     if (parsed.end) {
       std::fputs(parsed.out.c_str(), stdout);
       std::fputs(parsed.err.c_str(), stderr);
@@ -28,7 +37,11 @@ int main(int argc, char** argv) {
     if (!parsed.options.exportDir.empty()) return ExportPictures(parsed.options);
 #endif
     const platform::TerminalSession terminal;  // keys typed in the terminal count too
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
     platform::SetScreenOpener([scale = parsed.options.scale] { return platform::OpenDesktopScreen(Cim, scale); });
+#else
+    platform::SetScreenOpener([options = parsed.options] { return OpenLinuxDesktop(options.backend, Cim, options.scale); });
+#endif
     Futtatas();
   } catch (const std::bad_alloc&) {
     // Unwound by now: the terminal is back, and a screen that was being opened is closed.

@@ -34,7 +34,11 @@ constexpr char kExportOptions[] =
 constexpr char kScaleNote[] =
     "Without --scale the window's scale comes from the environment variable\n"
     "NAGYITO_SCALE, else from the desktop's own setting (Xft.dpi on X11, the\n"
-    "monitor's DPI on Windows), else it is 1; an export's is 1.\n";
+    "output's scale on Wayland), else it is 1; an export's is 1.\n"
+    "\n"
+    "The window opens on the Wayland compositor that WAYLAND_DISPLAY names, else\n"
+    "on the X server that DISPLAY names; NAGYITO_BACKEND=x11 or NAGYITO_BACKEND=wayland\n"
+    "uses that one alone.\n";
 #else
 constexpr char kExportOptions[] = "";
 constexpr char kScaleNote[] =
@@ -80,7 +84,7 @@ ParsedOptions Success(std::string out) {
 
 }  // namespace
 
-ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable) {
+ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable, const char* backendVariable) {
   enum : int { kScale = 1000, kHelp, kVersion, kExport, kSize };
   static const option kLong[] = {{"scale", required_argument, nullptr, kScale},
                                  {"help", no_argument, nullptr, kHelp},
@@ -138,6 +142,14 @@ ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable) {
     if (!scale)
       return Failure("NAGYITO_SCALE is '" + std::string(scaleVariable) + "'; a scale is a whole number from 1 to 8");
     parsed.options.scale = *scale;
+  }
+  if (backendVariable != nullptr && *backendVariable != '\0') {
+    const std::string_view backend = backendVariable;
+    if (backend == "x11") parsed.options.backend = Backend::X11;
+    else if (backend == "wayland")
+      parsed.options.backend = Backend::Wayland;
+    else
+      return Failure("NAGYITO_BACKEND is '" + std::string(backend) + "'; it is x11 or wayland");
   }
   return parsed;
 }

@@ -17,7 +17,7 @@
 
 #include "app/frames.h"
 #include "platform/backends/desktop_screen.h"
-#include "platform/backends/magnify.h"
+#include "platform/magnify.h"
 #include "platform/changes.h"
 #include "platform/palette.h"
 #include "platform/screen.h"

@@ -1,6 +1,6 @@
 // The window backends' magnifier: every buffer byte against what it must hold, worked
 // out pixel by pixel, so that a byte written too many or too few shows.
-#include "platform/backends/magnify.h"
+#include "platform/magnify.h"
 
 #include <gtest/gtest.h>
 

@@ -140,30 +140,3 @@ TEST(SdlEventsTest, WindowKeysGiveThePcCodes) {
   };
   for (const Case& c : cases) EXPECT_EQ(CodesFor(KeyDownFromSdl(c.sym, c.mod)), c.codes) << "keycode " << c.sym;
 }
-
-TEST(SdlEventsTest, TheTextBehindAKeyCountsOnlyWhenTheKeyDoesNot) {
-  struct Case {
-    const char* name;
-    SDL_Keycode sym;
-    Uint16 mod;
-    std::vector<char32_t> text;
-    KeyWithText counts;
-  };
-  const Case cases[] = {
-      {"a plain letter", SDLK_x, KMOD_NONE, {U'x'}, KeyWithText::Both},
-      {"a shifted character", SDLK_1, KMOD_LSHIFT, {U'!'}, KeyWithText::Both},
-      {"Alt with a letter", SDLK_x, KMOD_LALT, {U'x'}, KeyWithText::KeyOnly},
-      {"Alt and Shift with a letter", SDLK_x, KMOD_LALT | KMOD_LSHIFT, {U'X'}, KeyWithText::KeyOnly},
-      {"Alt with a letter under Caps Lock", SDLK_q, KMOD_RALT | KMOD_CAPS, {U'Q'}, KeyWithText::KeyOnly},
-      {"AltGr typing another character", SDLK_v, KMOD_RALT, {U'@'}, KeyWithText::TextOnly},
-      {"AltGr typing a letter beyond ASCII", SDLK_e, KMOD_RALT, {U'€'}, KeyWithText::TextOnly},
-      {"Ctrl with minus", SDLK_MINUS, KMOD_LCTRL, {U'-'}, KeyWithText::KeyOnly},
-      {"Ctrl and Alt (AltGr) with a letter", SDLK_q, KMOD_LCTRL | KMOD_LALT, {U'\\'}, KeyWithText::Both},
-      {"a key with codes and text of several characters", SDLK_x, KMOD_LALT, {U'x', U'y'},
-       KeyWithText::TextOnly},
-      {"a key without a code", SDLK_RALT, KMOD_RALT, {U'x'}, KeyWithText::Both},
-      {"Alt with a digit", SDLK_1, KMOD_LALT, {U'1'}, KeyWithText::Both},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(PairKeyWithText(KeyDownFromSdl(c.sym, c.mod), c.text), c.counts) << c.name;
-}

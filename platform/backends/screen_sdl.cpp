@@ -22,8 +22,11 @@
 #include <vector>
 
 #include "platform/backends/desktop_screen.h"
-#include "platform/backends/magnify.h"
+#include "platform/backends/wayland/wayland_screen.h"
+#include "platform/backends/x11/x11_screen.h"
+#include "platform/magnify.h"
 #include "platform/backends/screen_sdl_events.h"
+#include "platform/key_press.h"
 #include "platform/backends/screen_sdl_present.h"
 #include "platform/backends/screen_x11_image.h"
 #include "platform/cp437.h"
@@ -343,7 +346,7 @@ class SdlScreen final : public Screen {
     SDL_Event next;
     if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
       const std::vector<char32_t> text = DecodeUtf8(next.text.text);
-      switch (PairKeyWithText(down, text)) {
+      switch (PairKeyWithText(down, std::u32string_view(text.data(), text.size()))) {
         case KeyWithText::Both: break;
         case KeyWithText::KeyOnly:
           SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
@@ -489,5 +492,9 @@ std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
   screen->Show();
   return screen;
 }
+
+// FIXME: while the native backends are being written, SDL stands in for them.
+std::unique_ptr<Screen> OpenX11Screen(std::string_view title, int scale) { return OpenDesktopScreen(title, scale); }
+std::unique_ptr<Screen> OpenWaylandScreen(std::string_view title, int scale) { return OpenDesktopScreen(title, scale); }
 
 }  // namespace platform

@@ -79,13 +79,4 @@ KeyDown KeyDownFromSdl(SDL_Keycode sym, Uint16 mod) {
   return down;
 }
 
-KeyWithText PairKeyWithText(const KeyDown& down, const std::vector<char32_t>& text) {
-  if (CodesFor(down).count == 0) return KeyWithText::Both;
-  if (text.size() != 1) return KeyWithText::TextOnly;
-  // Shift or Caps Lock may have made the letter a capital.
-  const char32_t typed = text[0] >= U'A' && text[0] <= U'Z' && down.key == Key::Letter ? text[0] - U'A' + U'a'
-                                                                                        : text[0];
-  return typed == down.character ? KeyWithText::KeyOnly : KeyWithText::TextOnly;
-}
-
 }  // namespace platform

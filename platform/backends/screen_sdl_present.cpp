@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backends/magnify.h"
+#include "platform/magnify.h"
 #include "platform/backends/screen_x11_image.h"
 #include "platform/palette.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/magnify.h"
+#include "platform/magnify.h"
 #include "platform/palette.h"
 
 // Last: its macros (None, Status, Bool) would clash with names in the headers above.

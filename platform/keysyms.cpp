@@ -1,0 +1,72 @@
+#include "platform/keysyms.h"
+
+#include <algorithm>
+#include <array>
+
+namespace platform {
+namespace {
+
+struct NamedKeysym {
+  std::uint32_t keysym;
+  Key key;
+};
+
+// Sorted by keysym. The keypad's digits are cursor keys while Num Lock is off; its
+// centre key (KP_Begin) has no code.
+// clang-format off
+constexpr std::array kNamed = std::to_array<NamedKeysym>({
+    {0xff08, Key::Backspace}, {0xff09, Key::Tab},      {0xff0d, Key::Enter},    {0xff1b, Key::Escape},
+    {0xff50, Key::Home},      {0xff51, Key::Left},     {0xff52, Key::Up},       {0xff53, Key::Right},
+    {0xff54, Key::Down},      {0xff55, Key::PageUp},   {0xff56, Key::PageDown}, {0xff57, Key::End},
+    {0xff63, Key::Insert},    {0xff8d, Key::Enter},
+    {0xff95, Key::Home},      {0xff96, Key::Left},     {0xff97, Key::Up},       {0xff98, Key::Right},
+    {0xff99, Key::Down},      {0xff9a, Key::PageUp},   {0xff9b, Key::PageDown}, {0xff9c, Key::End},
+    {0xff9e, Key::Insert},    {0xff9f, Key::Delete},
+    {0xffbe, Key::F1},        {0xffbf, Key::F2},       {0xffc0, Key::F3},       {0xffc1, Key::F4},
+    {0xffc2, Key::F5},        {0xffc3, Key::F6},       {0xffc4, Key::F7},       {0xffc5, Key::F8},
+    {0xffc6, Key::F9},        {0xffc7, Key::F10},      {0xffc8, Key::F11},      {0xffc9, Key::F12},
+    {0xffff, Key::Delete},
+});
+// clang-format on
+static_assert(std::is_sorted(kNamed.begin(), kNamed.end(),
+                             [](const NamedKeysym& a, const NamedKeysym& b) { return a.keysym < b.keysym; }));
+
+constexpr std::uint32_t kKeypadFirst = 0xff80;    // KP_Space
+constexpr std::uint32_t kKeypadLast = 0xffbd;     // KP_Equal
+constexpr std::uint32_t kKeypadOperators = 0xffaa;  // KP_Multiply: from here on keys that type
+constexpr std::uint32_t kFunctionKeysyms = 0xfd00;  // and above: keys that type nothing of their own
+constexpr std::uint32_t kUnicodeKeysyms = 0x01000000;  // plus the code point
+
+}  // namespace
+
+bool IsKeypadKeysym(std::uint32_t keysym) { return keysym >= kKeypadFirst && keysym <= kKeypadLast; }
+
+KeyDown KeyDownFromKeysym(std::uint32_t keysym, bool ctrl, bool alt) {
+  KeyDown down;
+  down.ctrl = ctrl;
+  down.alt = alt;
+  const auto named = std::lower_bound(kNamed.begin(), kNamed.end(), keysym,
+                                      [](const NamedKeysym& n, std::uint32_t k) { return n.keysym < k; });
+  if (named != kNamed.end() && named->keysym == keysym) {
+    down.key = named->key;
+    return down;
+  }
+  if (keysym >= U'A' && keysym <= U'Z') keysym += U'a' - U'A';
+  if (keysym >= U'a' && keysym <= U'z') {
+    down.key = Key::Letter;
+    down.character = keysym;
+  } else if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) {
+    down.key = Key::Character;  // Latin-1 keysyms are their characters
+    down.character = keysym;
+  } else if (keysym > kUnicodeKeysyms && keysym <= kUnicodeKeysyms + 0x10ffff) {
+    down.key = Key::Character;
+    down.character = keysym - kUnicodeKeysyms;
+  } else if (keysym >= kKeypadOperators && keysym <= kKeypadLast) {
+    down.key = Key::Character;  // digits under Num Lock and the operators: their text says which
+  } else if (keysym != 0 && keysym < kFunctionKeysyms) {
+    down.key = Key::Character;  // the older national keysyms: characters only their text names
+  }
+  return down;
+}
+
+}  // namespace platform

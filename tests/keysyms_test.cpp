@@ -1,0 +1,135 @@
+// Keys as X11 and xkbcommon report them (keysyms and the text they typed), read as the
+// PC keyboard's codes.
+#include "platform/keysyms.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "key_codes.h"
+#include "platform/key_press.h"
+
+using namespace platform;
+
+namespace {
+
+struct KeyCase {
+  std::uint32_t keysym;
+  Key key;
+  char32_t character = 0;
+};
+
+void ExpectKeys(std::initializer_list<KeyCase> cases) {
+  for (const KeyCase& c : cases) {
+    const KeyDown down = KeyDownFromKeysym(c.keysym, false, false);
+    EXPECT_EQ(down.key, c.key) << std::hex << "keysym 0x" << c.keysym;
+    EXPECT_EQ(down.character, c.character) << std::hex << "keysym 0x" << c.keysym;
+  }
+}
+
+// The codes ReadKey hands out for the events of one key press.
+KeyCodes CodesOfPress(std::uint32_t keysym, bool ctrl, bool alt, std::u32string_view text) {
+  std::deque<ScreenEvent> events;
+  QueueKeyPress(KeyDownFromKeysym(keysym, ctrl, alt), text, events);
+  KeyCodes all;
+  for (const ScreenEvent& event : events) {
+    const KeyCodes codes = std::visit(
+        [](const auto& e) {
+          using E = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<E, KeyDown>) return CodesFor(e);
+          if constexpr (std::is_same_v<E, TextInput>) return CodesForText(e.character);
+          return KeyCodes::None();
+        },
+        event);
+    for (int i = 0; i < codes.count; ++i) {
+      if (all.count == all.code.size()) ADD_FAILURE() << "more than two codes";
+      else all.code[all.count++] = codes.code[i];
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+TEST(KeysymsTest, NamedKeysReadAsTheKeysTheyAre) {
+  ExpectKeys({
+      {0xff0d, Key::Enter},    {0xff8d, Key::Enter},  {0xff1b, Key::Escape}, {0xff08, Key::Backspace},
+      {0xff09, Key::Tab},      {0xffbe, Key::F1},     {0xffc7, Key::F10},    {0xffc9, Key::F12},
+      {0xff50, Key::Home},     {0xff52, Key::Up},     {0xff55, Key::PageUp}, {0xff51, Key::Left},
+      {0xff53, Key::Right},    {0xff57, Key::End},    {0xff54, Key::Down},   {0xff56, Key::PageDown},
+      {0xff63, Key::Insert},   {0xffff, Key::Delete},
+  });
+}
+
+TEST(KeysymsTest, TheKeypadIsCursorKeysWithoutNumLockAndCharactersWithIt) {
+  ExpectKeys({
+      {0xff95, Key::Home},   {0xff97, Key::Up},     {0xff9a, Key::PageUp}, {0xff96, Key::Left},
+      {0xff9d, Key::NoCode}, {0xff98, Key::Right},  {0xff9c, Key::End},    {0xff99, Key::Down},
+      {0xff9b, Key::PageDown}, {0xff9e, Key::Insert}, {0xff9f, Key::Delete},
+      // Num Lock on: digits and the decimal point; the operators either way.
+      {0xffb7, Key::Character}, {0xffb0, Key::Character}, {0xffae, Key::Character},
+      {0xffaf, Key::Character}, {0xffaa, Key::Character}, {0xffad, Key::Character}, {0xffab, Key::Character},
+  });
+  for (const std::uint32_t keysym : {0xff95u, 0xff9fu, 0xffb0u, 0xffb9u, 0xffaau, 0xff8du})
+    EXPECT_TRUE(IsKeypadKeysym(keysym)) << std::hex << keysym;
+  for (const std::uint32_t keysym : {0xff50u, 0xffffu, 0x37u, 0xffbeu})
+    EXPECT_FALSE(IsKeypadKeysym(keysym)) << std::hex << keysym;
+}
+
+TEST(KeysymsTest, TypingKeysCarryTheirUnshiftedCharacter) {
+  ExpectKeys({
+      {'a', Key::Letter, U'a'},          {'Z', Key::Letter, U'z'},          {'1', Key::Character, U'1'},
+      {' ', Key::Character, U' '},       {'[', Key::Character, U'['},       {'@', Key::Character, U'@'},
+      {0xe1, Key::Character, U'á'},      {0x1000151, Key::Character, U'ő'},
+      // Latin-2's own keysym for ő: a character, known by its text alone.
+      {0x1f5, Key::Character, 0},
+  });
+}
+
+TEST(KeysymsTest, KeysWithoutACodeCountForNothing) {
+  ExpectKeys({
+      {0xffe1, Key::NoCode}, {0xffe2, Key::NoCode}, {0xffe3, Key::NoCode}, {0xffe4, Key::NoCode},
+      {0xffe9, Key::NoCode}, {0xffea, Key::NoCode}, {0xffeb, Key::NoCode}, {0xfe03, Key::NoCode},
+      {0xff7e, Key::NoCode}, {0xffe5, Key::NoCode}, {0xff7f, Key::NoCode}, {0xff14, Key::NoCode},
+      {0xff61, Key::NoCode}, {0xff13, Key::NoCode}, {0x1008ff12, Key::NoCode}, {0xffca, Key::NoCode},
+      {0xfe51, Key::NoCode}, {0, Key::NoCode},
+  });
+}
+
+TEST(KeysymsTest, APressGivesThePcCodesOnce) {
+  struct Case {
+    const char* name;
+    std::uint32_t keysym;
+    bool ctrl, alt;
+    std::u32string text;
+    KeyCodes codes;
+  };
+  const Case cases[] = {
+      {"a plain letter", 'x', false, false, U"x", Codes({'x'})},
+      {"a shifted character", '1', false, false, U"!", Codes({'!'})},
+      {"a letter beyond ASCII", 'a', false, false, U"á", Codes({0xa0})},
+      {"Ctrl with a letter", 'c', true, false, U"\x03", Codes({3})},
+      {"Alt with a letter", 'x', false, true, U"x", Codes({0, 45})},
+      {"Alt and Shift with a letter", 'X', false, true, U"X", Codes({0, 45})},
+      {"Alt with a digit", '1', false, true, U"1", Codes({'1'})},
+      {"AltGr as Alt typing another character", 'v', false, true, U"@", Codes({'@'})},
+      {"AltGr typing a character without a code page byte", 'e', false, true, U"€", Codes({'?'})},
+      {"Ctrl and Alt (AltGr) with a letter", 'q', true, true, U"\\", Codes({'\\'})},
+      {"Ctrl with [", '[', true, false, U"\x1b", Codes({27})},
+      {"Ctrl with minus", '-', true, false, U"-", Codes({31})},
+      {"Ctrl with 2", '2', true, false, U"", Codes({0, 3})},
+      {"Ctrl with Space", ' ', true, false, U"", Codes({0, 3})},
+      {"Escape with its control", 0xff1b, false, false, U"\x1b", Codes({27})},
+      {"Enter with its control", 0xff0d, false, false, U"\r", Codes({13})},
+      {"Delete with its control", 0xffff, false, false, U"\x7f", Codes({0, 83})},
+      {"F1", 0xffbe, false, false, U"", Codes({0, 59})},
+      {"the keypad's left arrow", 0xff96, false, false, U"", Codes({0, 75})},
+      {"the keypad's 4", 0xffb4, false, false, U"4", Codes({'4'})},
+      {"a modifier", 0xffe1, false, false, U"", Codes({})},
+      {"a key with codes and a text of several characters", 'x', false, true, U"xy", Codes({'x', 'y'})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CodesOfPress(c.keysym, c.ctrl, c.alt, c.text), c.codes) << c.name;
+}
