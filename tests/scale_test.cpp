@@ -19,6 +19,8 @@ struct OptionsCase {
   const char* name = "";
   std::vector<std::string> args = {};
   const char* variable = nullptr;  // NAGYITO_SCALE
+  const char* backendVariable = nullptr;  // NAGYITO_BACKEND
+  Backend backend = Backend::Automatic;
   bool end = false;
   int status = 0;
   int scale = 0;            // when it does not end
@@ -53,7 +55,8 @@ TEST_P(Options, Parse) {
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
-  const ParsedOptions parsed = ParseOptions(static_cast<int>(strings.size()), argv.data(), c.variable);
+  const ParsedOptions parsed =
+      ParseOptions(static_cast<int>(strings.size()), argv.data(), c.variable, c.backendVariable);
   EXPECT_EQ(parsed.end, c.end);
   EXPECT_EQ(parsed.status, c.status);
   if (!c.end) {
@@ -61,6 +64,7 @@ TEST_P(Options, Parse) {
     EXPECT_EQ(parsed.options.exportDir, c.exportDir);
     EXPECT_EQ(parsed.options.width, c.width);
     EXPECT_EQ(parsed.options.height, c.height);
+    EXPECT_EQ(parsed.options.backend, c.backend);
   }
   EXPECT_EQ(c.outBegins ? parsed.out.substr(0, c.out.size()) : parsed.out, c.out);
   EXPECT_EQ(parsed.err, c.err);
@@ -119,7 +123,24 @@ INSTANTIATE_TEST_SUITE_P(
         Fails("SizeOverflowing", {"--export", "o", "--size", "4294967936x480"}, nullptr,
               Failure("invalid size '4294967936x480'; a size is WIDTHxHEIGHT, each from 1 to 16384")),
         Fails("SizeWithoutExport", {"--size", "640x480"}, nullptr,
-              Failure("option '--size' goes with '--export'; a window is as large as the desktop"))),
+              Failure("option '--size' goes with '--export'; a window is as large as the desktop")),
+        OptionsCase{.name = "BackendX11", .backendVariable = "x11", .backend = Backend::X11},
+        OptionsCase{.name = "BackendWayland", .backendVariable = "wayland", .backend = Backend::Wayland},
+        OptionsCase{.name = "EmptyBackendIsTheChoiceOfTheDesktop", .backendVariable = ""},
+        OptionsCase{.name = "BadBackend",
+                    .backendVariable = "X11",
+                    .end = true,
+                    .status = 2,
+                    .err = Failure("NAGYITO_BACKEND is 'X11'; it is x11 or wayland")},
+        OptionsCase{.name = "HelpDespiteABadBackend",
+                    .args = {"--help"},
+                    .backendVariable = "sdl",
+                    .end = true,
+                    .out = "Usage: nagyito [OPTION]...\n",
+                    .outBegins = true},
+        // An export opens no window, so the variable means nothing to it.
+        OptionsCase{.name = "ExportIgnoresABadBackend", .args = {"--export", "o"}, .backendVariable = "sdl",
+                    .scale = 1, .exportDir = "o"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One parse leaves nothing behind for the next (getopt keeps its place in globals).
