@@ -318,40 +318,65 @@ int main(int argc, char** argv) {
                 frames[k].tellY, WindowAt(frames[k].tellX / scale, frames[k].tellY / scale), frames[k].tellColor.r,
                 frames[k].tellColor.g, frames[k].tellColor.b);
 
-  std::vector<double> first, keys, cpu;
-  long long wakeUps = 0;
-  long peakKiB = 0, polls = 0;
-  double pollingMs = 0;
-  int incomplete = 0, failed = 0;
-  for (int i = 1; i <= runs; ++i) {
-    const std::optional<RunResult> r = Run(screen, frames, program, waitSeconds);
-    if (!r) {
-      ++failed;
-      continue;
+  // With NAGYITO_PROBE_FLOOR naming a floor program, each round runs it right after the
+  // program, so that both meet the same machine and are compared in one run.
+  std::vector<std::pair<std::string, const char*>> programs{{"program", program}};
+  if (const char* floor = std::getenv("NAGYITO_PROBE_FLOOR"); floor != nullptr && *floor != '\0')
+    programs.emplace_back("floor", floor);
+  struct Totals {
+    std::vector<double> first, keys, cpu;
+    long long wakeUps = 0;
+    long peakKiB = 0, polls = 0;
+    double pollingMs = 0;
+    int incomplete = 0, failed = 0;
+  };
+  std::vector<Totals> totals(programs.size());
+  for (int i = 1; i <= runs; ++i)
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+      Totals& t = totals[p];
+      const std::optional<RunResult> r = Run(screen, frames, programs[p].second, waitSeconds);
+      if (!r) {
+        ++t.failed;
+        continue;
+      }
+      std::printf("%s run %d: first frame %.1f ms (%.3f s of CPU); keys", programs[p].first.c_str(), i, r->firstMs,
+                  r->startCpuSeconds);
+      for (double ms : r->keyMs) std::printf(" %.1f", ms);
+      std::printf(" ms; CPU while waiting %.4f s, %lld wake-ups; peak %.1f MiB; exit %d\n", r->waitCpuSeconds,
+                  r->waitWakeUps, r->peakKiB / 1024.0, r->status);
+      t.first.push_back(r->firstMs);
+      t.keys.insert(t.keys.end(), r->keyMs.begin(), r->keyMs.end());
+      t.cpu.push_back(r->waitCpuSeconds);
+      t.wakeUps = std::max(t.wakeUps, r->waitWakeUps);
+      t.peakKiB = std::max(t.peakKiB, r->peakKiB);
+      t.polls += r->polls;
+      t.pollingMs += r->pollingMs;
+      t.incomplete += r->incomplete;
+      t.failed += r->status != 0;
     }
-    std::printf("run %d: first frame %.1f ms (%.3f s of CPU); keys", i, r->firstMs, r->startCpuSeconds);
-    for (double ms : r->keyMs) std::printf(" %.1f", ms);
-    std::printf(" ms; CPU while waiting %.4f s, %lld wake-ups; peak %.1f MiB; exit %d\n", r->waitCpuSeconds,
-                r->waitWakeUps, r->peakKiB / 1024.0, r->status);
-    first.push_back(r->firstMs);
-    keys.insert(keys.end(), r->keyMs.begin(), r->keyMs.end());
-    cpu.push_back(r->waitCpuSeconds);
-    wakeUps = std::max(wakeUps, r->waitWakeUps);
-    peakKiB = std::max(peakKiB, r->peakKiB);
-    polls += r->polls;
-    pollingMs += r->pollingMs;
-    incomplete += r->incomplete;
-    failed += r->status != 0;
+  bool ok = true;
+  for (std::size_t p = 0; p < programs.size(); ++p) {
+    const Totals& t = totals[p];
+    ok = ok && t.failed == 0 && t.incomplete == 0 && !t.first.empty();
+    if (t.first.empty()) continue;
+    if (programs.size() > 1) std::printf("%s (%s):\n", programs[p].first.c_str(), programs[p].second);
+    std::printf("start to first complete frame:  %.1f ms (median of %zu)\n", Median(t.first), t.first.size());
+    std::printf("key to next complete frame:     %.1f ms (median of %zu; %.1f to %.1f)\n", Median(t.keys),
+                t.keys.size(), *std::min_element(t.keys.begin(), t.keys.end()),
+                *std::max_element(t.keys.begin(), t.keys.end()));
+    std::printf("CPU while waiting %d s:          %.4f s (median), at most %lld wake-ups\n", waitSeconds,
+                Median(t.cpu), t.wakeUps);
+    std::printf("peak resident memory:           %.1f MiB (largest)\n", t.peakKiB / 1024.0);
+    std::printf("one poll of the screen:         %.0f us on average\n",
+                t.pollingMs * 1000 / static_cast<double>(t.polls));
+    if (t.incomplete > 0) std::printf("frames seen before they were complete: %d\n", t.incomplete);
   }
-  if (first.empty()) return 1;
-  std::printf("start to first complete frame:  %.1f ms (median of %zu)\n", Median(first), first.size());
-  std::printf("key to next complete frame:     %.1f ms (median of %zu; %.1f to %.1f)\n", Median(keys), keys.size(),
-              *std::min_element(keys.begin(), keys.end()), *std::max_element(keys.begin(), keys.end()));
-  std::printf("CPU while waiting %d s:          %.4f s (median), at most %lld wake-ups\n", waitSeconds, Median(cpu),
-              wakeUps);
-  std::printf("peak resident memory:           %.1f MiB (largest)\n", peakKiB / 1024.0);
-  std::printf("one poll of the screen:         %.0f us on average\n", pollingMs * 1000 / static_cast<double>(polls));
-  if (incomplete > 0) std::printf("frames seen before they were complete: %d\n", incomplete);
+  if (programs.size() > 1 && !totals[0].first.empty() && !totals[1].first.empty()) {
+    const Totals &a = totals[0], &b = totals[1];
+    std::printf("program / floor: first frame %.2f x, key to frame %.2f x, peak memory %.2f x\n",
+                Median(a.first) / Median(b.first), Median(a.keys) / Median(b.keys),
+                static_cast<double>(a.peakKiB) / static_cast<double>(b.peakKiB));
+  }
   XCloseDisplay(display);
-  return failed == 0 && incomplete == 0 ? 0 : 1;
+  return ok ? 0 : 1;
 }

@@ -7,6 +7,9 @@
 # compare scales.
 #   tools/measure_window.sh [BUILD_DIR] [RUNS] [WAIT_SECONDS] [SCALE] [WIDTHxHEIGHT[@N]...]
 # NAGYITO_PROGRAM names another build's program to measure with this build's probe.
+# Each run of the program is followed by one of the floor, nagyito_xshm_floor (the same
+# frames shown with Xlib and MIT-SHM alone), and the probe gives the ratios; FLOOR=0
+# leaves it out.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
@@ -16,6 +19,7 @@ sizes=("${@:5}")
 [ ${#sizes[@]} -gt 0 ] || sizes=(640x480 1920x1080)
 program=${NAGYITO_PROGRAM:-$build/nagyito}
 probe="$build/tools/nagyito_frame_probe"
+floor="$build/tools/nagyito_xshm_floor"
 for f in "$program" "$probe"; do
   [ -x "$f" ] || { echo "no $f: build first (the probe needs libxtst-dev)" >&2; exit 2; }
 done
@@ -37,7 +41,14 @@ for entry in "${sizes[@]}"; do
     sleep 0.05
   done
   echo
-  DISPLAY=":$(head -n1 "$fd_file")" "$probe" "$program" "$runs" "$wait_seconds" "$size_scale" || status=1
+  floor_frames=
+  if [ "${FLOOR:-1}" != 0 ] && [ -x "$floor" ]; then
+    floor_frames=$(mktemp)
+    "$floor" --prepare "$floor_frames" "$size" "$size_scale"
+  fi
+  DISPLAY=":$(head -n1 "$fd_file")" NAGYITO_FLOOR_FRAMES="$floor_frames" NAGYITO_PROBE_FLOOR="${floor_frames:+$floor}" \
+    "$probe" "$program" "$runs" "$wait_seconds" "$size_scale" || status=1
+  [ -z "$floor_frames" ] || rm -f "$floor_frames"
   kill $xvfb
   wait $xvfb 2>/dev/null || true
   rm -f "$fd_file"
