@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/futtatas.h"
-#include "platform/backends/screen_headless.h"
+#include "platform/backends/headless/screen_headless.h"
 #include "platform/graph.h"
 #include "platform/halt.h"
 #include "platform/palette.h"

@@ -13,7 +13,7 @@
 #include "app/futtatas.h"
 #include "platform/graph.h"
 #include "platform/palette.h"
-#include "platform/backends/screen_headless.h"
+#include "platform/backends/headless/screen_headless.h"
 
 namespace {
 

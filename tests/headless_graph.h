@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/graph.h"
-#include "platform/backends/screen_headless.h"
+#include "platform/backends/headless/screen_headless.h"
 
 class HeadlessGraph {
  public:

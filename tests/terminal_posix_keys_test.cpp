@@ -1,8 +1,8 @@
 // The terminal key decoder: bytes as terminals send them, in one go or cut short by
 // silence, against the codes ReadKey must hand out.
-#include "platform/backends/terminal_posix_keys.h"
+#include "platform/backends/posix/terminal_posix_keys.h"
 
-#include "platform/backends/console_posix.h"
+#include "platform/backends/posix/console_posix.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "app/bemutatas.h"
 #include "app/globalisok.h"
-#include "platform/backends/screen_headless.h"
+#include "platform/backends/headless/screen_headless.h"
 #include "platform/graph.h"
 #include "platform/random.h"
 #include "tables/feltolt.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/backends/terminal_posix_keys.h"
+#include "platform/backends/posix/terminal_posix_keys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The page's keydown events as PC codes: what the program takes, and what it leaves
 // to the browser.
-#include "platform/backends/web_keys.h"
+#include "platform/backends/web/web_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Windows' own code page 437, as the window title and the console lines use it, must
 // agree with the program's table on every byte.
-#include "platform/backends/cp437_win32.h"
+#include "platform/backends/win32/cp437_win32.h"
 
 #include <gtest/gtest.h>
 

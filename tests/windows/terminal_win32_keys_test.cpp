@@ -1,6 +1,6 @@
 // Console key events as ReadKey codes: presses, releases, Alt+keypad entries; repeats
 // are left to the reader.
-#include "platform/backends/terminal_win32_keys.h"
+#include "platform/backends/win32/terminal_win32_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The window's virtual keys and characters as ReadKey codes.
-#include "platform/backends/win32_virtual_keys.h"
+#include "platform/backends/win32/win32_virtual_keys.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "platform/backends/screen_headless.h"
+#include "platform/backends/headless/screen_headless.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/cp437_win32.h"
+#include "platform/backends/win32/cp437_win32.h"
 #include "platform/backends/desktop_screen.h"
-#include "platform/backends/win32_virtual_keys.h"
+#include "platform/backends/win32/win32_virtual_keys.h"
 #include "platform/palette.h"
 #include "platform/scale.h"
 

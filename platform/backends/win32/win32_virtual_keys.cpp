@@ -1,6 +1,6 @@
 // Virtual keys by what they do: the typing keys come back as WM_CHAR, so only the
 // keys with codes of their own are told apart here.
-#include "platform/backends/win32_virtual_keys.h"
+#include "platform/backends/win32/win32_virtual_keys.h"
 
 #include <windows.h>
 

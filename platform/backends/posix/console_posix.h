@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backends/terminal_posix_keys.h"
+#include "platform/backends/posix/terminal_posix_keys.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/backends/desktop_screen.h"
-#include "platform/backends/web_keys.h"
+#include "platform/backends/web/web_keys.h"
 #include "platform/cp437.h"
 #include "platform/palette.h"
 #include "platform/scale.h"

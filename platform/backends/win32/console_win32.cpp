@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/backends/cp437_win32.h"
+#include "platform/backends/win32/cp437_win32.h"
 #include "platform/console.h"
 
 namespace platform {

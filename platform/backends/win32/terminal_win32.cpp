@@ -13,7 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/halt.h"
 #include "platform/terminal.h"
-#include "platform/backends/terminal_win32_keys.h"
+#include "platform/backends/win32/terminal_win32_keys.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/backends/cp437_win32.h"
+#include "platform/backends/win32/cp437_win32.h"
 
 #include <windows.h>
 

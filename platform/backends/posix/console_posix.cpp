@@ -1,5 +1,5 @@
 // The locale's character set, and code page 437 text and keys through iconv.
-#include "platform/backends/console_posix.h"
+#include "platform/backends/posix/console_posix.h"
 
 #include <iconv.h>
 #include <langinfo.h>

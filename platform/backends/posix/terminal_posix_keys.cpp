@@ -11,7 +11,7 @@
 // A terminal sends Alt with a letter as ESC and the letter in one write, so ESC
 // followed at once by a letter is that Alt key; ESC O is also where SS3 sequences
 // begin, and is Alt+O only once it cannot go on as one.
-#include "platform/backends/terminal_posix_keys.h"
+#include "platform/backends/posix/terminal_posix_keys.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The console reports virtual keys like the window does, with the typed character
 // beside them; the window's mapping decides which keys have codes of their own.
-#include "platform/backends/terminal_win32_keys.h"
+#include "platform/backends/win32/terminal_win32_keys.h"
 
-#include "platform/backends/win32_virtual_keys.h"
+#include "platform/backends/win32/win32_virtual_keys.h"
 
 namespace platform {
 

@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backends/console_posix.h"
-#include "platform/backends/terminal_posix_keys.h"
+#include "platform/backends/posix/console_posix.h"
+#include "platform/backends/posix/terminal_posix_keys.h"
 #include "platform/halt.h"
 #include "platform/keyboard.h"
 
