@@ -39,10 +39,20 @@ bool SupportsRootStyle(XIM im) {
 
 }  // namespace
 
+// An input method server that goes away takes its structures with it: they are not
+// ours to close any more, and keys fall back on XLookupString.
+void Keyboard::InputMethodGone(XIM, XPointer self, XPointer) {
+  auto* keyboard = reinterpret_cast<Keyboard*>(self);
+  [[maybe_unused]] XIC ic = keyboard->ic_.release();
+  [[maybe_unused]] XIM im = keyboard->im_.release();
+}
+
 long Keyboard::Open() {
   opened_ = true;
   im_ = OpenInputMethod(display_);
   if (!im_) return 0;
+  XIMCallback gone{reinterpret_cast<XPointer>(this), &Keyboard::InputMethodGone};
+  XSetIMValues(im_.get(), XNDestroyCallback, &gone, nullptr);
   if (SupportsRootStyle(im_.get()))
     ic_.reset(XCreateIC(im_.get(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window_,
                         XNFocusWindow, window_, nullptr));

@@ -15,6 +15,8 @@ namespace platform::x11 {
 class Keyboard {
  public:
   Keyboard(Display* display, Window window) : display_(display), window_(window) {}
+  Keyboard(const Keyboard&) = delete;  // the input method holds its address
+  Keyboard& operator=(const Keyboard&) = delete;
 
   // Opens the input method: at the first wait for an event rather than at start,
   // since loading the locale's compose table delays the first frame. Returns the
@@ -28,6 +30,8 @@ class Keyboard {
   void Translate(XKeyEvent& key, std::deque<ScreenEvent>& events);
 
  private:
+  static void InputMethodGone(XIM im, XPointer self, XPointer unused);
+
   Display* display_;
   Window window_;
   bool opened_ = false;
