@@ -1,3 +1,5 @@
+// The atoms by name, interned together: Xlib sends the requests at once and then
+// reads the replies, one round trip for all.
 #include "platform/backends/x11/x11_atoms.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The window's colormap: the screen's default, an AllocNone one for another visual,
+// an even ramp for DirectColor, or the palette itself for PseudoColor.
 #include "platform/backends/x11/x11_colormap.h"
 
 #include <algorithm>

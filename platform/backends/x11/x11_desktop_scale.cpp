@@ -1,3 +1,4 @@
+// Xft.dpi from the resources the server holds (RESOURCE_MANAGER), as xrdb loads them.
 #include "platform/backends/x11/x11_desktop_scale.h"
 
 #include <cstdlib>

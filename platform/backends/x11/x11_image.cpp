@@ -1,3 +1,5 @@
+// The picture's memory: a System V segment the server attaches, removed at once so
+// that it cannot outlive us, or our own memory when the server cannot attach it.
 #include "platform/backends/x11/x11_image.h"
 
 #include <sys/ipc.h>

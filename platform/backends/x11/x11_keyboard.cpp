@@ -1,3 +1,5 @@
+// An X key press as the keyboard layer's events: the input method's text, the key's
+// level-0 keysym (the keypad's as Num Lock chose it), Ctrl and Alt from its state.
 #include "platform/backends/x11/x11_keyboard.h"
 
 #include <clocale>

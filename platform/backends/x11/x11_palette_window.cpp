@@ -1,3 +1,5 @@
+// The PseudoColor child: made and mapped with the top-level, resized to the magnified
+// surface once the top-level's size is known.
 #include "platform/backends/x11/x11_palette_window.h"
 
 #include <algorithm>

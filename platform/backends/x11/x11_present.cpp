@@ -1,3 +1,5 @@
+// Magnifying into the picture and putting it: the changed areas one by one, or all of
+// it with black around it.
 #include "platform/backends/x11/x11_present.h"
 
 #include <algorithm>

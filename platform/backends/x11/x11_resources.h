@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 // Last: its macros (None, Status, Bool) would clash with names in other headers.

@@ -14,6 +14,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/cp437.h"
+// After the headers above: Xlib's macros (None, Status, Bool) would clash with their names.
 #include "platform/backends/x11/x11_atoms.h"
 #include "platform/backends/x11/x11_colormap.h"
 #include "platform/backends/x11/x11_desktop_scale.h"
@@ -27,7 +29,6 @@
 #include "platform/backends/x11/x11_wake.h"
 #include "platform/backends/x11/x11_window.h"
 #include "platform/backends/x11/x11_window_manager.h"
-#include "platform/cp437.h"
 
 namespace platform {
 namespace x11 {

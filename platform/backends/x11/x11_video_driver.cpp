@@ -1,3 +1,5 @@
+// SDL_VIDEODRIVER read as the SDL build read it: comma-separated names, blanks and
+// case ignored.
 #include "platform/backends/x11/x11_video_driver.h"
 
 #include <algorithm>

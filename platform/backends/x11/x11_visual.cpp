@@ -1,3 +1,4 @@
+// The default visual where it serves; else a TrueColor one beside it, 24 bits first.
 #include "platform/backends/x11/x11_visual.h"
 
 #include <X11/Xutil.h>
@@ -16,7 +17,7 @@ std::optional<ChosenVisual> ChooseVisual(Display* display, int screen) {
       break;
     default: break;
   }
-  // A grey or fixed-colour default: a true-colour visual beside it, the deepest first.
+  // A grey or fixed-colour default: a true-colour visual beside it.
   for (const int wanted : {24, 32, 30, 16, 15, 8}) {
     XVisualInfo info{};
     if (XMatchVisualInfo(display, screen, wanted, TrueColor, &info) != 0)

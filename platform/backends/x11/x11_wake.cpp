@@ -1,3 +1,4 @@
+// The eventfd behind a wake: a counter the poster adds to and the waiter empties.
 #include "platform/backends/x11/x11_wake.h"
 
 #include <sys/eventfd.h>

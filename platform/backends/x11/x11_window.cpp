@@ -1,3 +1,5 @@
+// The top-level's attributes and properties, all set before it is mapped so that the
+// window manager manages it as it is meant to be from the start.
 #include "platform/backends/x11/x11_window.h"
 
 #include <unistd.h>

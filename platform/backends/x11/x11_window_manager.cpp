@@ -1,3 +1,4 @@
+// Asking the root about its window manager: one or two round trips at start.
 #include "platform/backends/x11/x11_window_manager.h"
 
 #include <algorithm>
