@@ -34,8 +34,8 @@ namespace platform {
 namespace x11 {
 namespace {
 
-// Larger windows than this are refused by some servers' drivers; one of this size
-// still shows, and it is what the window has always been limited to.
+// At most this on a side, as the window has always been: X would allow 32767, but
+// past this the picture alone would take more than a gibibyte.
 constexpr int kLargestWindow = 16384;
 
 // Reads what the server has sent into Xlib's queue, waiting at most `milliseconds`
