@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/frames.h"
-#include "platform/backends/desktop_screen.h"
+#include "platform/backends/x11/x11_screen.h"
 #include "platform/magnify.h"
 #include "platform/changes.h"
 #include "platform/palette.h"
@@ -33,9 +33,7 @@ platform::Surface Pattern(int width, int height) {
 }
 
 // One window at a time, of the size asked for, on a private Xvfb of that size named
-// by DISPLAY from then on. The servers stay up until the process ends: SDL keeps its
-// connection to the last one open after its window has closed, and closes it only
-// when video starts again.
+// by DISPLAY from then on. The servers stay up until the process ends.
 platform::Screen* WindowOfSize(int width, int height, std::string& error) {
   static std::vector<std::unique_ptr<wintest::Xvfb>> servers;
   static std::unique_ptr<platform::Screen> screen;
@@ -49,7 +47,7 @@ platform::Screen* WindowOfSize(int width, int height, std::string& error) {
     return nullptr;
   }
   setenv("DISPLAY", servers.back()->Display().c_str(), 1);
-  screen = platform::OpenDesktopScreen("bench", 1);
+  screen = platform::OpenX11Screen("bench", 1);
   if (!screen) error = "no window on the private display";
   else if (screen->Width() != width || screen->Height() != height) error = "the window is not the display's size";
   if (!error.empty()) screen.reset();

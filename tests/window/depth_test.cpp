@@ -214,5 +214,25 @@ TEST_F(ProgramDepth8UnderAWindowManager, ItsColormapIsInstalledWhileItHasTheFocu
   EXPECT_EQ(program_->Proc().Stderr(), "");
 }
 
+
+// A screen whose default visual is DirectColor: the window shows through a colormap of
+// its own, an even ramp that the program installs itself without a window manager.
+class ProgramOnADirectColorScreen : public ProgramTest {
+ protected:
+  std::vector<std::string> XvfbArgs() const override { return {"-cc", "5"}; }  // DirectColor
+};
+
+TEST_F(ProgramOnADirectColorScreen, ShowsEachDemonstrationExactlyThenEnds) {
+  const std::string visual = RunOn(*x_, {"xwininfo", "-id", program_->Window()});
+  ASSERT_NE(visual.find("Visual Class: DirectColor"), std::string::npos) << visual;
+  for (int demonstration = 0; demonstration < 4; ++demonstration) {
+    const ScreenWait wait = AwaitSeen(x_->Display(), ShowsSurface(Reference()[demonstration]));
+    ASSERT_TRUE(wait.ok) << "demonstration " << demonstration + 1 << ": " << wait.why << "\n" << program_->Report();
+    program_->Press("x");
+  }
+  ExpectExitZero();
+  EXPECT_EQ(program_->Proc().Stderr(), "");
+}
+
 }  // namespace
 }  // namespace wintest

@@ -26,49 +26,63 @@ class ProgramKeys : public ProgramTest, public ::testing::WithParamInterface<Key
   // Letters a US keyboard lacks get keys of their own before the program reads the
   // keyboard; xdotool would otherwise remap a key while typing, which races with it.
   void PrepareServer() override { RunOn(*x_, {NAGYITO_XHELPER, "map", "eacute", "odiaeresis"}); }
+
+  void StepThrough(const KeysCase& c) {
+    ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
+    for (const KeyStep& step : c.steps) {
+      SCOPED_TRACE(std::string("after ") + step.keysyms);
+      program_->Press(step.keysyms);
+      if (step.then == kEnds) {
+        ExpectExitZero();
+        return;
+      }
+      // A step that leaves the screen as it was is proven by the next one that does not.
+      ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(step.then));
+    }
+    FAIL() << "the case does not end the program";
+  }
 };
 
-TEST_P(ProgramKeys, StepThroughTheDemonstrations) {
-  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
-  for (const KeyStep& step : GetParam().steps) {
-    SCOPED_TRACE(std::string("after ") + step.keysyms);
-    program_->Press(step.keysyms);
-    if (step.then == kEnds) {
-      ExpectExitZero();
-      return;
-    }
-    // A step that leaves the screen as it was is proven by the next one that does not.
-    ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(step.then));
-  }
-  FAIL() << "the case does not end the program";
-}
+TEST_P(ProgramKeys, StepThroughTheDemonstrations) { StepThrough(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, ProgramKeys,
-    ::testing::Values(
-        KeysCase{"LettersCountOnceAndTheFourthEnds", {{"x", 1}, {"b", 2}, {"c", 3}, {"d", kEnds}}},
-        KeysCase{"OtherTypingKeysCountOnce", {{"Return", 1}, {"Escape", 2}, {"space", 3}, {"5", kEnds}}},
-        KeysCase{"ALetterBeyondAsciiCountsOnce", {{"eacute", 1}, {"odiaeresis", 2}, {"x", 3}, {"y", kEnds}}},
-        KeysCase{"KeysTypedAheadAreAllCounted", {{"x y z", 3}, {"w", kEnds}}},
-        KeysCase{"TypedAheadPastTheLastEnds", {{"x F1 y", kEnds}}},
-        KeysCase{"ShiftedAndControlLettersCountOnce", {{"shift+a", 1}, {"ctrl+b", 2}, {"x", 3}, {"y", kEnds}}},
-        // A function or cursor key yields a zero and then its scan code.
-        KeysCase{"F1CountsTwice", {{"F1", 2}, {"x", 3}, {"y", kEnds}}},
-        KeysCase{"FunctionKeysCountTwice", {{"F12", 2}, {"F5", kEnds}}},
-        KeysCase{"CursorKeysCountTwice", {{"Up", 2}, {"Down", kEnds}}},
-        KeysCase{"EditingAndKeypadCursorKeysCountTwice", {{"Delete", 2}, {"KP_Left", kEnds}}},
-        KeysCase{"ATwoCodeKeyOnTheLastDemonstrationEnds", {{"x", 1}, {"y", 2}, {"z", 3}, {"F1", kEnds}}},
-        // Alt with a letter is 0 and the letter's scan code; its text does not count again.
-        KeysCase{"AltWithALetterCountsAsItsTwoCodes", {{"alt+x", 2}, {"x", 3}, {"y", kEnds}}},
-        KeysCase{"ControlWithPunctuationGivesOneControlCode",
-                 {{"ctrl+bracketleft", 1}, {"ctrl+backslash", 2}, {"ctrl+bracketright", 3}, {"ctrl+6", kEnds}}},
-        KeysCase{"ControlMinusCountsOnce", {{"ctrl+minus", 1}, {"x", 2}, {"y", 3}, {"z", kEnds}}},
-        // The NUL key: 0 and 3.
-        KeysCase{"ControlTwoAndControlSpaceCountTwice", {{"ctrl+2", 2}, {"ctrl+space", kEnds}}},
-        KeysCase{"ModifiersAloneCountForNothing",
-                 {{"Shift_L", 0}, {"Control_L", 0}, {"Alt_L", 0}, {"x", 1}, {"Shift_R", 1}, {"Control_R", 1},
-                  {"y", 2}, {"z", 3}, {"w", kEnds}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<KeysCase> kKeysCases = {
+    KeysCase{"LettersCountOnceAndTheFourthEnds", {{"x", 1}, {"b", 2}, {"c", 3}, {"d", kEnds}}},
+    KeysCase{"OtherTypingKeysCountOnce", {{"Return", 1}, {"Escape", 2}, {"space", 3}, {"5", kEnds}}},
+    KeysCase{"ALetterBeyondAsciiCountsOnce", {{"eacute", 1}, {"odiaeresis", 2}, {"x", 3}, {"y", kEnds}}},
+    KeysCase{"KeysTypedAheadAreAllCounted", {{"x y z", 3}, {"w", kEnds}}},
+    KeysCase{"TypedAheadPastTheLastEnds", {{"x F1 y", kEnds}}},
+    KeysCase{"ShiftedAndControlLettersCountOnce", {{"shift+a", 1}, {"ctrl+b", 2}, {"x", 3}, {"y", kEnds}}},
+    // A function or cursor key yields a zero and then its scan code.
+    KeysCase{"F1CountsTwice", {{"F1", 2}, {"x", 3}, {"y", kEnds}}},
+    KeysCase{"FunctionKeysCountTwice", {{"F12", 2}, {"F5", kEnds}}},
+    KeysCase{"CursorKeysCountTwice", {{"Up", 2}, {"Down", kEnds}}},
+    KeysCase{"EditingAndKeypadCursorKeysCountTwice", {{"Delete", 2}, {"KP_Left", kEnds}}},
+    KeysCase{"ATwoCodeKeyOnTheLastDemonstrationEnds", {{"x", 1}, {"y", 2}, {"z", 3}, {"F1", kEnds}}},
+    // Alt with a letter is 0 and the letter's scan code; its text does not count again.
+    KeysCase{"AltWithALetterCountsAsItsTwoCodes", {{"alt+x", 2}, {"x", 3}, {"y", kEnds}}},
+    KeysCase{"ControlWithPunctuationGivesOneControlCode",
+             {{"ctrl+bracketleft", 1}, {"ctrl+backslash", 2}, {"ctrl+bracketright", 3}, {"ctrl+6", kEnds}}},
+    KeysCase{"ControlMinusCountsOnce", {{"ctrl+minus", 1}, {"x", 2}, {"y", 3}, {"z", kEnds}}},
+    // The NUL key: 0 and 3.
+    KeysCase{"ControlTwoAndControlSpaceCountTwice", {{"ctrl+2", 2}, {"ctrl+space", kEnds}}},
+    KeysCase{"ModifiersAloneCountForNothing",
+             {{"Shift_L", 0}, {"Control_L", 0}, {"Alt_L", 0}, {"x", 1}, {"Shift_R", 1}, {"Control_R", 1},
+              {"y", 2}, {"z", 3}, {"w", kEnds}}}};
+
+INSTANTIATE_TEST_SUITE_P(Window, ProgramKeys, ::testing::ValuesIn(kKeysCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where no input method opens (one named that does not run), the text comes from
+// XLookupString, and every case counts as it does with one.
+class ProgramKeysWithoutAnInputMethod : public ProgramKeys {
+ protected:
+  std::vector<std::string> ProgramEnv() const override { return {"XMODIFIERS=@im=nagyito-test-none"}; }
+};
+
+TEST_P(ProgramKeysWithoutAnInputMethod, StepThroughTheDemonstrations) { StepThrough(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Window, ProgramKeysWithoutAnInputMethod, ::testing::ValuesIn(kKeysCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CloseCase {
   const char* name;

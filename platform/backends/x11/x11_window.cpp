@@ -1,0 +1,85 @@
+// The top-level's attributes and properties, all set before it is mapped so that the
+// window manager manages it as it is meant to be from the start.
+#include "platform/backends/x11/x11_window.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/utf8.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+namespace platform::x11 {
+namespace {
+
+void SetText(Display* display, Window window, Atom property, Atom type, std::string_view text) {
+  XChangeProperty(display, window, property, type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+}
+
+void SetAtoms(Display* display, Window window, Atom property, const Atom* atoms, int count) {
+  XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(atoms),
+                  count);
+}
+
+// WM_NAME's type STRING is Latin-1; what lies beyond it reads as '?'.
+std::string Latin1(std::string_view utf8) {
+  std::string out;
+  for (const char32_t c : DecodeUtf8(utf8)) out += c <= 0xFF ? static_cast<char>(c) : '?';
+  return out;
+}
+
+}  // namespace
+
+WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
+                            Colormap colormap, Area place, std::string_view utf8Title) {
+  XSetWindowAttributes attributes{};
+  // No background: the server would paint it over the whole window at each map and
+  // expose, a draw of its own before every present.
+  attributes.background_pixmap = None;
+  attributes.border_pixel = 0;
+  attributes.colormap = colormap;
+  attributes.event_mask = kWindowEvents;
+  WindowResource window(
+      display, XCreateWindow(display, RootWindow(display, screen), place.x, place.y,
+                             static_cast<unsigned>(place.width), static_cast<unsigned>(place.height), 0, chosen.depth,
+                             InputOutput, chosen.visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
+                             &attributes));
+  const Window id = window.get();
+
+  const std::string latin1 = Latin1(utf8Title);
+  SetText(display, id, XA_WM_NAME, XA_STRING, latin1);
+  SetText(display, id, XA_WM_ICON_NAME, XA_STRING, latin1);
+  SetText(display, id, atoms.netWmName, atoms.utf8String, utf8Title);
+  static constexpr char kClass[] = "nagyito\0nagyito";  // instance and class, as the executable is named
+  SetText(display, id, XA_WM_CLASS, XA_STRING, std::string_view(kClass, sizeof kClass));
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0) SetText(display, id, XA_WM_CLIENT_MACHINE, XA_STRING, host);
+  const long pid = getpid();
+  XChangeProperty(display, id, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+
+  Atom protocols[] = {atoms.wmDeleteWindow, atoms.netWmPing};
+  SetAtoms(display, id, atoms.wmProtocols, protocols, 2);
+  SetAtoms(display, id, atoms.netWmWindowType, &atoms.netWmWindowTypeNormal, 1);
+  const Atom maximized[] = {atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz};
+  SetAtoms(display, id, atoms.netWmState, maximized, 2);
+
+  XSizeHints size{};
+  size.flags = USPosition | PSize;
+  size.x = place.x;
+  size.y = place.y;
+  size.width = place.width;
+  size.height = place.height;
+  XSetWMNormalHints(display, id, &size);
+  XWMHints hints{};
+  hints.flags = InputHint | StateHint;
+  hints.input = True;
+  hints.initial_state = NormalState;
+  XSetWMHints(display, id, &hints);
+  return window;
+}
+
+}  // namespace platform::x11

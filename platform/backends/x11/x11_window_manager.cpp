@@ -1,0 +1,48 @@
+// Asking the root about its window manager: one or two round trips at start.
+#include "platform/backends/x11/x11_window_manager.h"
+
+#include <algorithm>
+
+#include <X11/Xatom.h>
+
+namespace platform::x11 {
+namespace {
+
+// Up to `count` 32-bit items of the root's `property` of `type`; how many came.
+int RootLongs(Display* display, int screen, Atom property, Atom type, long* out, int count) {
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool got = XGetWindowProperty(display, RootWindow(display, screen), property, 0, count, False, type,
+                                      &actualType, &format, &items, &after, &data) == Success;
+  int n = 0;
+  if (got && data != nullptr && format == 32) {
+    n = static_cast<int>(std::min<unsigned long>(items, static_cast<unsigned long>(count)));
+    std::copy_n(reinterpret_cast<const long*>(data), n, out);  // Xlib hands 32-bit items as longs
+  }
+  if (data != nullptr) XFree(data);
+  return n;
+}
+
+}  // namespace
+
+bool WindowManagerRuns(Display* display, int screen, const Atoms& atoms) {
+  if (XGetSelectionOwner(display, atoms.wmSelection) != 0) return true;
+  long window = 0;
+  return RootLongs(display, screen, atoms.netSupportingWmCheck, XA_WINDOW, &window, 1) == 1 && window != 0;
+}
+
+Area WorkArea(Display* display, int screen, const Atoms& atoms) {
+  const Area whole{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  long area[4] = {};
+  if (RootLongs(display, screen, atoms.netWorkarea, XA_CARDINAL, area, 4) != 4) return whole;
+  const long left = std::clamp<long>(area[0], 0, whole.width), top = std::clamp<long>(area[1], 0, whole.height);
+  const long right = std::clamp<long>(area[0] + area[2], left, whole.width);
+  const long bottom = std::clamp<long>(area[1] + area[3], top, whole.height);
+  if (right == left || bottom == top) return whole;
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top)};
+}
+
+}  // namespace platform::x11
