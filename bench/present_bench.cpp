@@ -47,7 +47,7 @@ platform::Screen* WindowOfSize(int width, int height, std::string& error) {
     return nullptr;
   }
   setenv("DISPLAY", servers.back()->Display().c_str(), 1);
-  screen = platform::OpenX11Screen("bench", 1);
+  screen = platform::OpenX11Screen("bench", {}, 1);
   if (!screen) error = "no window on the private display";
   else if (screen->Width() != width || screen->Height() != height) error = "the window is not the display's size";
   if (!error.empty()) screen.reset();

@@ -1,13 +1,17 @@
 // The window itself in odd places: destroyed by another client, on screens larger than
-// any window may be, on the second screen of a display, and its title as old tools
-// read it.
+// any window may be, on the second screen of a display, its title as old tools read
+// it, and its icon.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/palette.h"
 #include "program.h"
+#include "support/expected_layout.h"
 
 namespace wintest {
 namespace {
@@ -35,6 +39,34 @@ TEST_F(WindowTitle, IsLatin1InWmNameAndUtf8InNetWmName) {
   EXPECT_EQ(RunOn(*x_, {NAGYITO_XHELPER, "wm-name", program_->Window()}), "STRING\nNagy\xEDt\xF3 program\n");
   const std::string described = RunOn(*x_, {NAGYITO_XHELPER, "describe", program_->Window()});
   EXPECT_EQ(described.substr(described.find('\n') + 1), "Nagyító program\n");
+}
+
+// --- The icon: the river map, one pixel a cell, as window 1 of the first screen shows it. ---
+
+class WindowIcon : public ProgramTest {};
+
+TEST_F(WindowIcon, IsTheRiverMapOnePixelACell) {
+  std::istringstream icon(RunOn(*x_, {NAGYITO_XHELPER, "icon", program_->Window()}));
+  int width = 0, height = 0;
+  ASSERT_TRUE(icon >> width >> height) << icon.str().substr(0, 80);
+  ASSERT_EQ(width, 100);
+  ASSERT_EQ(height, 100);
+  // Window 1's image area starts 2 across and a text line and 1 down from its corner,
+  // and its first cell is its pixel (1, 1).
+  const int left = layout::kWindows[0].x1 + 2 + 1, top = layout::kWindows[0].y1 + 1 + 8 + 1;
+  const platform::Surface& first = Reference()[0];
+  int differing = 0;
+  std::ostringstream firstDifference;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::string argb;
+      ASSERT_TRUE(icon >> argb);
+      const platform::Rgb c = platform::DefaultPalette()[first.At(left + x, top + y)];
+      char want[9];
+      std::snprintf(want, sizeof want, "ff%02x%02x%02x", c.r, c.g, c.b);
+      if (argb != want && differing++ == 0) firstDifference << " (" << x << "," << y << "): " << argb << " for " << want;
+    }
+  EXPECT_EQ(differing, 0) << firstDifference.str();
 }
 
 // --- Where the window opens and what it shows, on screens set up by each case. ---

@@ -11,6 +11,8 @@
 //                                map a window and grants the later ones, until killed;
 //                                prints "ready" once it has the root
 //   wm-name WINDOW               print WM_NAME's type, then its bytes
+//   icon WINDOW                  print _NET_WM_ICON's width and height, then each
+//                                pixel's ARGB in hex, a row a line
 //   cover X Y W H PATTERN [direct]
 //                                hold a window painted with PATTERN there until killed;
 //                                "direct": in a DirectColor visual whose colormap
@@ -34,6 +36,7 @@ namespace {
 int Usage() {
   std::fputs("usage: nagyito_xhelper close WINDOW | describe WINDOW | map KEYSYM...\n"
              "       nagyito_xhelper maximize WINDOW on|off | await-wm | drop-first-map | wm-name WINDOW\n"
+             "       nagyito_xhelper icon WINDOW\n"
              "       nagyito_xhelper cover X Y W H full|primaries [direct]\n",
              stderr);
   return 2;
@@ -179,6 +182,29 @@ int WmName(Display* display, Window window) {
   return 0;
 }
 
+int Icon(Display* display, Window window) {
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(display, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) != Success)
+    return 1;
+  // Format 32 comes as longs.
+  const auto* values = reinterpret_cast<const unsigned long*>(data);
+  if (data == nullptr || format != 32 || items < 2 || items - 2 != values[0] * values[1]) {
+    std::puts("no icon");
+    if (data != nullptr) XFree(data);
+    return 0;
+  }
+  std::printf("%lu %lu\n", values[0], values[1]);
+  for (unsigned long i = 0; i < items - 2; ++i)
+    std::printf("%08lx%c", values[2 + i] & 0xFFFFFFFFul, (i + 1) % values[0] == 0 ? '\n' : ' ');
+  XFree(data);
+  return 0;
+}
+
 // Each 8-bit channel keeps its top bits in the visual's mask.
 unsigned long Place(unsigned long mask, std::uint8_t value) {
   int shift = 0, bits = 0;
@@ -287,6 +313,7 @@ int Run(Display* display, const std::vector<std::string_view>& args, char** argv
   if (args[0] == "await-wm" && args.size() == 1) return AwaitWindowManager(display);
   if (args[0] == "drop-first-map" && args.size() == 1) return DropFirstMap(display);
   if (args[0] == "wm-name" && args.size() == 2) return WmName(display, ParseWindow(argv[2]));
+  if (args[0] == "icon" && args.size() == 2) return Icon(display, ParseWindow(argv[2]));
   if (args[0] == "maximize" && args.size() == 3 && (args[2] == "on" || args[2] == "off"))
     return Maximize(display, ParseWindow(argv[2]), args[2] == "on");
   if (args[0] == "cover" && (args.size() == 6 || (args.size() == 7 && args[6] == "direct")) &&

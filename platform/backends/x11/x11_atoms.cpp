@@ -9,7 +9,7 @@ namespace platform::x11 {
 
 bool InternAtoms(Display* display, int screen, Atoms& atoms) {
   std::string selection = "WM_S" + std::to_string(screen);
-  std::array<char*, 15> names = {
+  std::array<char*, 16> names = {
       const_cast<char*>("WM_PROTOCOLS"),  // Xlib's signature; it only reads them
       const_cast<char*>("WM_DELETE_WINDOW"),
       const_cast<char*>("_NET_WM_PING"),
@@ -21,6 +21,7 @@ bool InternAtoms(Display* display, int screen, Atoms& atoms) {
       const_cast<char*>("_NET_WM_PID"),
       const_cast<char*>("_NET_WM_WINDOW_TYPE"),
       const_cast<char*>("_NET_WM_WINDOW_TYPE_NORMAL"),
+      const_cast<char*>("_NET_WM_ICON"),
       const_cast<char*>("_NET_SUPPORTING_WM_CHECK"),
       const_cast<char*>("_NET_WORKAREA"),
       const_cast<char*>("WM_COLORMAP_WINDOWS"),
@@ -29,7 +30,7 @@ bool InternAtoms(Display* display, int screen, Atoms& atoms) {
   std::array<Atom, names.size()> got{};
   if (XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, got.data()) == 0) return false;
   atoms = {got[0], got[1], got[2], got[3], got[4], got[5], got[6], got[7], got[8], got[9], got[10], got[11], got[12],
-           got[13], got[14]};
+           got[13], got[14], got[15]};
   return true;
 }
 

@@ -10,7 +10,7 @@ struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmPing;
   Atom netWmName, utf8String;
   Atom netWmState, netWmStateMaximizedVert, netWmStateMaximizedHorz;
-  Atom netWmPid, netWmWindowType, netWmWindowTypeNormal;
+  Atom netWmPid, netWmWindowType, netWmWindowTypeNormal, netWmIcon;
   Atom netSupportingWmCheck, netWorkarea;
   Atom wmColormapWindows;  // interned here so that XSetWMColormapWindows finds it cached
   Atom wmSelection;  // WM_S<screen>, owned by the screen's window manager

@@ -214,7 +214,7 @@ class X11Screen final : public Screen {
 }  // namespace
 }  // namespace x11
 
-std::unique_ptr<Screen> OpenX11Screen(std::string_view title, int scale) {
+std::unique_ptr<Screen> OpenX11Screen(std::string_view title, const Surface& icon, int scale) {
   using namespace x11;
   if (!VideoDriverListAllowsX11(std::getenv("SDL_VIDEODRIVER"))) return nullptr;
   // Before the connection opens, so that the server going away at any moment reads the same.
@@ -237,7 +237,7 @@ std::unique_ptr<Screen> OpenX11Screen(std::string_view title, int scale) {
   // A window manager installs a window's colormaps while it has the focus; without
   // one, nothing else would.
   if (!managed && colormap.owned) XInstallColormap(d, colormap.id);
-  WindowResource window = MakeToplevel(d, screen, atoms, *chosen, colormap.id, place, Cp437ToUtf8(title));
+  WindowResource window = MakeToplevel(d, screen, atoms, *chosen, colormap.id, place, Cp437ToUtf8(title), icon);
   std::optional<PaletteWindow> palette;
   if (chosen->showing == Showing::Palette)
     palette.emplace(d, window.get(), chosen->visual, chosen->depth, colormap.id, place.width / scale * scale,

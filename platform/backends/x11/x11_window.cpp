@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/palette.h"
 #include "platform/utf8.h"
 
 #include <X11/Xatom.h>
@@ -31,10 +34,24 @@ std::string Latin1(std::string_view utf8) {
   return out;
 }
 
+// _NET_WM_ICON: the width, the height, then each pixel as opaque ARGB. Format 32
+// items travel from Xlib as longs, whatever a long's width.
+void SetIcon(Display* display, Window window, Atom property, const Surface& icon) {
+  if (icon.pixels.empty()) return;
+  std::vector<long> items{icon.width, icon.height};
+  items.reserve(2 + icon.pixels.size());
+  for (const std::uint8_t index : icon.pixels) {
+    const Rgb c = DefaultPalette()[index];
+    items.push_back(static_cast<long>(0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b));
+  }
+  XChangeProperty(display, window, property, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
+}
+
 }  // namespace
 
 WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
-                            Colormap colormap, Area place, std::string_view utf8Title) {
+                            Colormap colormap, Area place, std::string_view utf8Title, const Surface& icon) {
   XSetWindowAttributes attributes{};
   // No background: the server would paint it over the whole window at each map and
   // expose, a draw of its own before every present.
@@ -64,6 +81,7 @@ WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, co
   Atom protocols[] = {atoms.wmDeleteWindow, atoms.netWmPing};
   SetAtoms(display, id, atoms.wmProtocols, protocols, 2);
   SetAtoms(display, id, atoms.netWmWindowType, &atoms.netWmWindowTypeNormal, 1);
+  SetIcon(display, id, atoms.netWmIcon, icon);
   const Atom maximized[] = {atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz};
   SetAtoms(display, id, atoms.netWmState, maximized, 2);
 

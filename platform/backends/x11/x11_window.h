@@ -1,6 +1,6 @@
 // The top-level window and what it tells the window manager before it is mapped:
 // its title (Latin-1 WM_NAME, UTF-8 _NET_WM_NAME), class, protocols, size hints and
-// the maximized state.
+// the maximized state, and its icon.
 #pragma once
 
 #include <string_view>
@@ -18,6 +18,6 @@ inline constexpr long kWindowEvents = KeyPressMask | ExposureMask | StructureNot
 
 // Unmapped, at `place` on the root, without a background; `utf8Title` as the window manager shows it.
 WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
-                            Colormap colormap, Area place, std::string_view utf8Title);
+                            Colormap colormap, Area place, std::string_view utf8Title, const Surface& icon);
 
 }  // namespace platform::x11
