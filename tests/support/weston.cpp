@@ -93,10 +93,17 @@ void Weston::Start(int width, int height) {
   // Keys go to the X focus; with no window manager it is set here, once.
   Run(x_->Display(), {"xdotool", "windowfocus", "--sync", window_});
   // The shell's panel along the top, so that a client maximized now gets the room
-  // below it and keeps it.
+  // below it and keeps it. The background comes first, and it is not black either:
+  // the panel is told by being much darker than the background below it (weston's
+  // own colours, 32 pixels a scale step high). A client maximized before the panel
+  // is there gets the whole output and keeps it.
+  const auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
   for (;;) {
     const Image out = Screenshot(x_->Display(), window_);
-    if (out.width == outW && out.height == outH && out.At(outW / 2, 1) != Rgb{0, 0, 0}) break;
+    if (out.width == outW && out.height == outH) {
+      const int panel = brightness(out.At(outW / 2, 1)), below = brightness(out.At(outW / 2, 40 * scale_));
+      if (panel > 0 && 2 * panel < below) break;
+    }
     wait("drew no panel");
   }
   // weston draws its cursor, at (100, 100) until the pointer moves: over the panel's
