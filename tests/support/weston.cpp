@@ -132,6 +132,10 @@ void Weston::Press(const std::string& keysyms) {
   Run(x_->Display(), argv);
 }
 
+void Weston::Hold(const std::string& keysym) { Run(x_->Display(), {"xdotool", "keydown", keysym}); }
+
+void Weston::Release(const std::string& keysym) { Run(x_->Display(), {"xdotool", "keyup", keysym}); }
+
 void Weston::Point(int x, int y) {
   Run(x_->Display(), {"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
 }

@@ -32,6 +32,9 @@ class Weston {
   // A press and release of each X keysym named, separated by blanks; they reach the
   // Wayland client with the keyboard focus.
   void Press(const std::string& keysyms);
+  // One X keysym held down, and let go, as a hand on the key would.
+  void Hold(const std::string& keysym);
+  void Release(const std::string& keysym);
   // Moves the pointer to (x, y) of the output; clicks the first button where it is.
   void Point(int x, int y);
   void Click();
@@ -39,6 +42,8 @@ class Weston {
   // saved on a failure.
   ScreenWait AwaitOutput(const ScreenCheck& check, Clock::duration timeout = kPatience);
   std::string Report() { return process_->Report(); }
+  // The X server weston shows its output in.
+  const Xvfb& X() const { return *x_; }
   // weston itself, to end it as a crash would.
   Process& Compositor() { return *process_; }
 
