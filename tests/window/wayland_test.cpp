@@ -177,7 +177,8 @@ TEST_P(WaylandGoesAway, IsOneLineAndStatusOne) {
   if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
   const KillCase& c = GetParam();
   Weston weston(800, 600);
-  Process program({{NAGYITO_PROGRAM}, ClientEnv(weston)});
+  // Its ends here are _Exit's, which no leak check follows: the plain environment.
+  Process program({{NAGYITO_PROGRAM}, weston.ClientEnv()});
   if (c.afterFirstFrame) {
     const ScreenWait first = weston.AwaitOutput(ShowsMaximized(0, 1));
     ASSERT_TRUE(first.ok) << first.why << "\n" << program.Report();

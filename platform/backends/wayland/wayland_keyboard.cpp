@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,7 +123,8 @@ void Keyboard::Press(std::uint32_t xkbKey) {
   const bool alt = xkb_state_mod_name_is_active(state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
   const KeyDown down = KeyDownFromKeysym(keysym, ctrl, alt);
   char utf8[64];
-  const int length = xkb_state_key_get_utf8(state, xkbKey, utf8, sizeof utf8);
+  // The length it would have needed when the text is longer than the buffer.
+  const int length = std::min(xkb_state_key_get_utf8(state, xkbKey, utf8, sizeof utf8), int{sizeof utf8} - 1);
   const std::vector<char32_t> text =
       length > 0 ? DecodeUtf8(std::string_view(utf8, static_cast<std::size_t>(length))) : std::vector<char32_t>{};
   QueueKeyPress(down, std::u32string_view(text.data(), text.size()), events_);

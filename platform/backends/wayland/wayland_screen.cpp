@@ -55,8 +55,9 @@ class WaylandScreen final : public Screen {
     buffers_.reset();
     toplevel_.reset();
     surface_.reset();
-    // What was asked last (the window's end) reaches the compositor before the socket closes.
-    FlushSome(display_.get());
+    // What was asked last (the window's end) reaches the compositor before the socket
+    // closes; a compositor already gone changes nothing about this way out.
+    wl_display_flush(display_.get());
   }
   WaylandScreen(const WaylandScreen&) = delete;
   WaylandScreen& operator=(const WaylandScreen&) = delete;
