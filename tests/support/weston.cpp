@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -64,7 +65,16 @@ void Weston::Start(int width, int height) {
   // the pointer only once it has entered its window, and one already inside when the
   // window appears has been seen not to count.
   x_ = std::make_unique<Xvfb>(std::to_string(outW + 1) + "x" + std::to_string(outH) + "x24");
-  ProcessOptions options{{"weston", "--no-config", "--backend=x11-backend.so", "--socket=" + socket_,
+  // weston's own settings but for its animations: the desktop's fade-in at the start
+  // would pass for a client's slow first frame, and a closing window's fade-out for
+  // one that lingers.
+  const std::filesystem::path config = runtime_ / "weston.ini";
+  {
+    std::ofstream ini(config);
+    ini << "[shell]\nstartup-animation=none\nclose-animation=none\n";
+    if (!ini) throw std::runtime_error("cannot write " + config.string());
+  }
+  ProcessOptions options{{"weston", "--config=" + config.string(), "--backend=x11-backend.so", "--socket=" + socket_,
                           "--width=" + std::to_string(width), "--height=" + std::to_string(height),
                           "--scale=" + std::to_string(scale_)},
                          {x_->EnvDisplay(), "XDG_RUNTIME_DIR=" + runtime_.string(),
