@@ -29,18 +29,8 @@ bool WaitOnce(wl_display* display, std::span<pollfd> extra, int timeoutMs) {
     if (wl_display_prepare_read(display) == 0) break;
     if (Checked(wl_display_dispatch_pending(display), display) > 0) return true;
   }
-  bool sent = false;
-  for (;;) {
-    if (wl_display_flush(display) >= 0) {
-      sent = true;
-      break;
-    }
-    if (errno == EAGAIN) break;  // the rest once the socket takes it (POLLOUT below)
-    if (errno != EINTR) {
-      wl_display_cancel_read(display);
-      LostTheDisplay(display);
-    }
-  }
+  // What the socket cannot take yet goes once it is writable (POLLOUT below).
+  const bool sent = Flush(display);
   std::vector<pollfd> fds;
   fds.reserve(extra.size() + 1);
   fds.push_back({wl_display_get_fd(display), static_cast<short>(POLLIN | (sent ? 0 : POLLOUT)), 0});
@@ -49,10 +39,10 @@ bool WaitOnce(wl_display* display, std::span<pollfd> extra, int timeoutMs) {
     fds.push_back(fd);
   }
   const int ready = poll(fds.data(), fds.size(), timeoutMs);
+  if (ready < 0 && errno != EINTR) LostTheDisplay(display);
   if (ready <= 0) {
     wl_display_cancel_read(display);
-    if (ready < 0 && errno != EINTR) LostTheDisplay(display);
-    return ready < 0;
+    return ready < 0;  // a signal: the caller looks again; else the time is up
   }
   for (std::size_t i = 0; i < extra.size(); ++i) extra[i].revents = fds[i + 1].revents;
   // Hang-up and error are read too: the read is what tells the connection has gone.
