@@ -150,7 +150,9 @@ void Weston::Point(int x, int y) {
   Run(x_->Display(), {"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
 }
 
-void Weston::Click() { Run(x_->Display(), {"xdotool", "click", "1"}); }
+void Weston::Click(int times) {
+  Run(x_->Display(), {"xdotool", "click", "--repeat", std::to_string(times), "--delay", "80", "1"});
+}
 
 ScreenWait Weston::AwaitOutput(const ScreenCheck& check, Clock::duration timeout) {
   const auto deadline = Clock::now() + timeout;

@@ -35,9 +35,10 @@ class Weston {
   // One X keysym held down, and let go, as a hand on the key would.
   void Hold(const std::string& keysym);
   void Release(const std::string& keysym);
-  // Moves the pointer to (x, y) of the output; clicks the first button where it is.
+  // Moves the pointer to (x, y) of the output; clicks the first button where it is,
+  // `times` times in quick succession (2: a double click).
   void Point(int x, int y);
-  void Click();
+  void Click(int times = 1);
   // Reads weston's output until `check` holds or `timeout` passes; the last picture is
   // saved on a failure.
   ScreenWait AwaitOutput(const ScreenCheck& check, Clock::duration timeout = kPatience);

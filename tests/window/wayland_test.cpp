@@ -128,6 +128,33 @@ TEST(WaylandProgram, TheCloseButtonEndsWithStatusZero) {
   EXPECT_EQ(program.Stderr(), "");
 }
 
+// A double click on the title bar gives the window back its floating size: the
+// surface keeps the size it opened with, shown again in the new buffer, black beyond,
+// and the program goes on to its end as before.
+TEST(WaylandProgram, AWindowNoLongerMaximizedGoesOn) {
+  if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
+  Weston weston(800, 600);
+  Process program({{NAGYITO_PROGRAM}, ClientEnv(weston)});
+  const ScreenWait first = weston.AwaitOutput(ShowsMaximized(0, 1));
+  ASSERT_TRUE(first.ok) << first.why << "\n" << program.Report();
+  const Image& out = first.last;
+  int top = out.height - 1;
+  while (top > 0 && out.At(0, top - 1) == out.At(0, out.height - 1)) --top;
+  weston.Point(out.width / 2, top - 13);
+  weston.Click(2);
+  // Repainted where it is now: the first demonstration no longer fills the area below
+  // the title bar to the output's bottom.
+  const ScreenWait moved = weston.AwaitOutput([](const Image& now) {
+    return ShowsMaximized(0, 1)(now).empty() ? std::string("still maximized") : std::string();
+  });
+  ASSERT_TRUE(moved.ok) << moved.why << "\n" << program.Report();
+  weston.Press("x y z w");
+  const std::optional<ExitStatus> status = program.Wait(kPatience);
+  ASSERT_TRUE(status) << "it did not end\n" << program.Report();
+  EXPECT_EQ(*status, ExitedWith(0)) << program.Report();
+  EXPECT_EQ(program.Stderr(), "");
+}
+
 // As under X11: the compositor going away is one line and status 1, not a quiet 0.
 TEST(WaylandCompositor, GoingAwayIsOneLineAndStatusOne) {
   if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
