@@ -493,7 +493,5 @@ std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
   return screen;
 }
 
-// FIXME: while the native backends are being written, SDL stands in for them.
-std::unique_ptr<Screen> OpenWaylandScreen(std::string_view title, int scale) { return OpenDesktopScreen(title, scale); }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -64,7 +65,16 @@ void Weston::Start(int width, int height) {
   // the pointer only once it has entered its window, and one already inside when the
   // window appears has been seen not to count.
   x_ = std::make_unique<Xvfb>(std::to_string(outW + 1) + "x" + std::to_string(outH) + "x24");
-  ProcessOptions options{{"weston", "--no-config", "--backend=x11-backend.so", "--socket=" + socket_,
+  // weston's own settings but for its animations: the desktop's fade-in at the start
+  // would pass for a client's slow first frame, and a closing window's fade-out for
+  // one that lingers.
+  const std::filesystem::path config = runtime_ / "weston.ini";
+  {
+    std::ofstream ini(config);
+    ini << "[shell]\nstartup-animation=none\nclose-animation=none\n";
+    if (!ini) throw std::runtime_error("cannot write " + config.string());
+  }
+  ProcessOptions options{{"weston", "--config=" + config.string(), "--backend=x11-backend.so", "--socket=" + socket_,
                           "--width=" + std::to_string(width), "--height=" + std::to_string(height),
                           "--scale=" + std::to_string(scale_)},
                          {x_->EnvDisplay(), "XDG_RUNTIME_DIR=" + runtime_.string(),
@@ -93,10 +103,17 @@ void Weston::Start(int width, int height) {
   // Keys go to the X focus; with no window manager it is set here, once.
   Run(x_->Display(), {"xdotool", "windowfocus", "--sync", window_});
   // The shell's panel along the top, so that a client maximized now gets the room
-  // below it and keeps it.
+  // below it and keeps it. The background comes first, and it is not black either:
+  // the panel is told by being much darker than the background below it (weston's
+  // own colours, 32 pixels a scale step high). A client maximized before the panel
+  // is there gets the whole output and keeps it.
+  const auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
   for (;;) {
     const Image out = Screenshot(x_->Display(), window_);
-    if (out.width == outW && out.height == outH && out.At(outW / 2, 1) != Rgb{0, 0, 0}) break;
+    if (out.width == outW && out.height == outH) {
+      const int panel = brightness(out.At(outW / 2, 1)), below = brightness(out.At(outW / 2, 40 * scale_));
+      if (panel > 0 && 2 * panel < below) break;
+    }
     wait("drew no panel");
   }
   // weston draws its cursor, at (100, 100) until the pointer moves: over the panel's
@@ -125,11 +142,17 @@ void Weston::Press(const std::string& keysyms) {
   Run(x_->Display(), argv);
 }
 
+void Weston::Hold(const std::string& keysym) { Run(x_->Display(), {"xdotool", "keydown", keysym}); }
+
+void Weston::Release(const std::string& keysym) { Run(x_->Display(), {"xdotool", "keyup", keysym}); }
+
 void Weston::Point(int x, int y) {
   Run(x_->Display(), {"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
 }
 
-void Weston::Click() { Run(x_->Display(), {"xdotool", "click", "1"}); }
+void Weston::Click(int times) {
+  Run(x_->Display(), {"xdotool", "click", "--repeat", std::to_string(times), "--delay", "80", "1"});
+}
 
 ScreenWait Weston::AwaitOutput(const ScreenCheck& check, Clock::duration timeout) {
   const auto deadline = Clock::now() + timeout;

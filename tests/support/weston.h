@@ -32,13 +32,19 @@ class Weston {
   // A press and release of each X keysym named, separated by blanks; they reach the
   // Wayland client with the keyboard focus.
   void Press(const std::string& keysyms);
-  // Moves the pointer to (x, y) of the output; clicks the first button where it is.
+  // One X keysym held down, and let go, as a hand on the key would.
+  void Hold(const std::string& keysym);
+  void Release(const std::string& keysym);
+  // Moves the pointer to (x, y) of the output; clicks the first button where it is,
+  // `times` times in quick succession (2: a double click).
   void Point(int x, int y);
-  void Click();
+  void Click(int times = 1);
   // Reads weston's output until `check` holds or `timeout` passes; the last picture is
   // saved on a failure.
   ScreenWait AwaitOutput(const ScreenCheck& check, Clock::duration timeout = kPatience);
   std::string Report() { return process_->Report(); }
+  // The X server weston shows its output in.
+  const Xvfb& X() const { return *x_; }
   // weston itself, to end it as a crash would.
   Process& Compositor() { return *process_; }
 

@@ -1,0 +1,91 @@
+// Each buffer has its own memfd, so that one of a new size needs no pool resizing and
+// one let go returns its memory at once.
+#include "platform/backends/wayland/wayland_buffers.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+#include "platform/backends/wayland/wayland_wait.h"
+
+namespace platform::wayland {
+namespace {
+
+// More than this held by the compositor at once and the next present waits for one.
+constexpr std::size_t kMostBuffers = 4;
+constexpr int kReleaseWaitMs = 500;
+// Past this many areas behind, a buffer is redrawn whole.
+constexpr std::size_t kMostBehind = 64;
+
+const wl_buffer_listener kReleased = {
+    [](void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy = false; },
+};
+
+}  // namespace
+
+std::unique_ptr<ShmBuffer> ShmBuffers::Make(int width, int height) {
+  if (width <= 0 || height <= 0 || width > std::numeric_limits<std::int32_t>::max() / 4) return nullptr;
+  const std::int32_t stride = width * 4;
+  if (height > std::numeric_limits<std::int32_t>::max() / stride) return nullptr;
+  const std::size_t size = static_cast<std::size_t>(stride) * height;
+  Fd fd(memfd_create("nagyito-window", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!fd || ftruncate(fd.Get(), static_cast<off_t>(size)) != 0) return nullptr;
+  // Reserved now, so that running short shows as a failure here, not as SIGBUS later.
+  if (const int reserved = posix_fallocate(fd.Get(), 0, static_cast<off_t>(size));
+      reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
+    return nullptr;
+  fcntl(fd.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
+  auto buffer = std::make_unique<ShmBuffer>();
+  buffer->memory = Mapping(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0), size);
+  if (!buffer->memory) return nullptr;
+  Owned<wl_shm_pool> pool(wl_shm_create_pool(shm_, fd.Get(), static_cast<std::int32_t>(size)));
+  buffer->buffer.reset(wl_shm_pool_create_buffer(pool.get(), 0, width, height, stride, WL_SHM_FORMAT_XRGB8888));
+  wl_buffer_add_listener(buffer->buffer.get(), &kReleased, buffer.get());
+  buffer->pixels = {static_cast<std::uint8_t*>(buffer->memory.Data()), stride, width, height, 4};
+  return buffer;
+}
+
+ShmBuffer* ShmBuffers::Take(int width, int height) {
+  const auto fits = [&](const std::unique_ptr<ShmBuffer>& b) {
+    return b->pixels.width == width && b->pixels.height == height;
+  };
+  const auto idle = [&]() -> ShmBuffer* {
+    std::erase_if(buffers_, [&](const std::unique_ptr<ShmBuffer>& b) { return !b->busy && !fits(b); });
+    for (const auto& b : buffers_)
+      if (!b->busy) return b.get();
+    return nullptr;
+  };
+  if (ShmBuffer* free = idle()) return free;
+  // Releases that have come meanwhile, without waiting for any.
+  WaitOnce(display_, {}, 0);
+  if (ShmBuffer* free = idle()) return free;
+  // The compositor holds them all: it gives one back once it has shown the next, and
+  // one that does not soon gets another buffer rather than a present that hangs.
+  if (buffers_.size() >= kMostBuffers && DispatchUntil(display_, [&] { return idle() != nullptr; }, kReleaseWaitMs))
+    return idle();
+  std::unique_ptr<ShmBuffer> made = Make(width, height);
+  if (!made) return nullptr;
+  buffers_.push_back(std::move(made));
+  return buffers_.back().get();
+}
+
+void ShmBuffers::Shown(ShmBuffer& used, std::span<const Area> changed, bool whole) {
+  used.busy = true;
+  used.behindOnAll = false;
+  used.behind.clear();
+  for (const auto& b : buffers_) {
+    if (b.get() == &used || b->behindOnAll) continue;
+    if (whole || b->behind.size() + changed.size() > kMostBehind) {
+      b->behindOnAll = true;
+      b->behind.clear();
+      continue;
+    }
+    b->behind.insert(b->behind.end(), changed.begin(), changed.end());
+  }
+}
+
+}  // namespace platform::wayland

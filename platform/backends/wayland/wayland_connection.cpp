@@ -1,0 +1,125 @@
+// The socket is found here rather than by libwayland, which would write its own line
+// when XDG_RUNTIME_DIR is missing; and the connection's end is ours to report.
+#include "platform/backends/wayland/wayland_connection.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/halt.h"
+
+namespace platform::wayland {
+namespace {
+
+void Quiet(const char*, va_list) {}
+
+// A write to a compositor that has just gone raises SIGPIPE, which would end the
+// program before the write's error is seen. The kernel's signal on our own behalf
+// (SI_USER from our own pid) is let pass; one sent by anyone else does what it did.
+struct sigaction previousPipeAction {};
+
+void OnPipe(int signal, siginfo_t* info, void* context) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
+  if (previousPipeAction.sa_flags & SA_SIGINFO) {
+    if (previousPipeAction.sa_sigaction != nullptr) previousPipeAction.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (previousPipeAction.sa_handler == SIG_IGN) return;
+  if (previousPipeAction.sa_handler != SIG_DFL) {
+    previousPipeAction.sa_handler(signal);
+    return;
+  }
+  std::signal(SIGPIPE, SIG_DFL);
+  raise(SIGPIPE);
+}
+
+void InstallHandlers() {
+  static const bool installed = [] {
+    wl_log_set_handler_client(Quiet);
+    struct sigaction action {};
+    action.sa_sigaction = OnPipe;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, &previousPipeAction);
+    return true;
+  }();
+  (void)installed;
+}
+
+// WAYLAND_SOCKET: a connected descriptor handed down, for this process alone.
+Fd InheritedSocket(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const long fd = std::strtol(text, &end, 10);
+  unsetenv("WAYLAND_SOCKET");
+  if (errno != 0 || end == text || *end != '\0' || fd < 0 || fd > 0x7fffffff) return Fd();
+  const int flags = fcntl(static_cast<int>(fd), F_GETFD);
+  if (flags < 0 || fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC) < 0) return Fd();
+  return Fd(static_cast<int>(fd));
+}
+
+Fd NamedSocket() {
+  const char* named = std::getenv("WAYLAND_DISPLAY");
+  const std::string_view name = named != nullptr && *named != '\0' ? named : "wayland-0";
+  std::string path;
+  if (name.front() == '/') {
+    path = name;
+  } else {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') return Fd();
+    path = std::string(runtime) + "/" + std::string(name);
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return Fd();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return Fd();
+  if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Fd();
+  return fd;
+}
+
+std::atomic<bool> lost{false};
+
+}  // namespace
+
+Display ConnectToCompositor() {
+  InstallHandlers();
+  const char* inherited = std::getenv("WAYLAND_SOCKET");
+  Fd fd = inherited != nullptr ? InheritedSocket(inherited) : NamedSocket();
+  if (!fd) return Display();
+  // It closes the descriptor itself when it fails.
+  return Display(wl_display_connect_to_fd(fd.Release()));
+}
+
+void LostTheDisplay(wl_display* display) {
+  // A second thread to get here waits for the first to end the process.
+  if (lost.exchange(true))
+    for (;;) pause();
+  char line[256];
+  const wl_interface* interface = nullptr;
+  std::uint32_t id = 0;
+  if (display != nullptr && wl_display_get_error(display) == EPROTO) {
+    const std::uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
+    std::snprintf(line, sizeof line, "nagyito: the display refused a request (%s error %u)\n",
+                  interface != nullptr ? interface->name : "unknown", code);
+  } else {
+    std::snprintf(line, sizeof line, "nagyito: lost the connection to the display\n");
+  }
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
+  HaltDisplayLost(1);
+}
+
+}  // namespace platform::wayland

@@ -1,0 +1,133 @@
+// Keysyms go through the table X11 shares (the key's level-0 keysym, the chosen one
+// on the keypad), and the text through the pairing X11 uses, so that both window
+// systems read a key alike.
+#include "platform/backends/wayland/wayland_keyboard.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/key_press.h"
+#include "platform/keysyms.h"
+#include "platform/utf8.h"
+
+namespace platform::wayland {
+namespace {
+
+// Keycodes on the wire are evdev's; xkbcommon's are 8 above.
+constexpr std::uint32_t kEvdevOffset = 8;
+
+void Quiet(xkb_context*, xkb_log_level, const char*, va_list) {}
+
+}  // namespace
+
+const wl_seat_listener Keyboard::kSeatListener = {
+    [](void* data, wl_seat* seat, std::uint32_t capabilities) {
+      static_cast<Keyboard*>(data)->Capabilities(seat, capabilities);
+    },
+    [](void*, wl_seat*, const char*) {},
+};
+
+const wl_keyboard_listener Keyboard::kKeyboardListener = {
+    [](void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
+      static_cast<Keyboard*>(data)->Keymap(format, fd, size);
+    },
+    [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
+    // Keys held as the focus leaves are not to go on repeating.
+    [](void* data, wl_keyboard*, std::uint32_t, wl_surface*) { static_cast<Keyboard*>(data)->repeat_.Stop(); },
+    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
+      static_cast<Keyboard*>(data)->Key(key, state);
+    },
+    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
+       std::uint32_t locked, std::uint32_t group) {
+      auto* self = static_cast<Keyboard*>(data);
+      if (self->state_) xkb_state_update_mask(self->state_.get(), depressed, latched, locked, 0, 0, group);
+    },
+    [](void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+      static_cast<Keyboard*>(data)->repeat_.SetRate(rate, delay);
+    },
+};
+
+Keyboard::Keyboard(std::deque<ScreenEvent>& events, KeyRepeat& repeat) : events_(events), repeat_(repeat) {
+  context_.reset(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+  // xkbcommon writes its complaints to standard error otherwise.
+  if (context_) xkb_context_set_log_fn(context_.get(), Quiet);
+}
+
+Keyboard::~Keyboard() = default;
+
+void Keyboard::Attach(wl_seat* seat) { wl_seat_add_listener(seat, &kSeatListener, this); }
+
+void Keyboard::Capabilities(wl_seat* seat, std::uint32_t capabilities) {
+  const bool has = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+  if (has && !keyboard_) {
+    keyboard_.reset(wl_seat_get_keyboard(seat));
+    wl_keyboard_add_listener(keyboard_.get(), &kKeyboardListener, this);
+  } else if (!has && keyboard_) {
+    repeat_.Stop();
+    keyboard_.reset();
+  }
+}
+
+void Keyboard::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
+  const Fd owned(fd);
+  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !context_ || size == 0) return;
+  // Private: from version 7 of the seat the compositor may share one read-only copy.
+  const Mapping text(mmap(nullptr, size, PROT_READ, MAP_PRIVATE, owned.Get(), 0), size);
+  if (!text) return;
+  const char* chars = static_cast<const char*>(text.Data());
+  Owned<xkb_keymap> keymap(xkb_keymap_new_from_buffer(
+      context_.get(), chars, strnlen(chars, size), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
+  if (!keymap) return;
+  Owned<xkb_state> state(xkb_state_new(keymap.get()));
+  if (!state) return;
+  repeat_.Stop();
+  state_ = std::move(state);
+  keymap_ = std::move(keymap);
+}
+
+void Keyboard::Key(std::uint32_t key, std::uint32_t state) {
+  if (!state_) return;
+  const std::uint32_t xkbKey = key + kEvdevOffset;
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+    if (repeat_.Key() == xkbKey) repeat_.Stop();
+    return;
+  }
+  Press(xkbKey);
+  if (xkb_keymap_key_repeats(keymap_.get(), xkbKey))
+    repeat_.Start(xkbKey);
+  else
+    repeat_.Stop();
+}
+
+void Keyboard::Repeated(std::uint64_t times) {
+  const auto key = repeat_.Key();
+  if (!key || !state_) return;
+  for (std::uint64_t i = 0; i < times; ++i) Press(*key);
+}
+
+void Keyboard::Press(std::uint32_t xkbKey) {
+  xkb_state* state = state_.get();
+  const xkb_layout_index_t layout = xkb_state_key_get_layout(state, xkbKey);
+  const xkb_keysym_t* syms = nullptr;
+  const int count = layout == XKB_LAYOUT_INVALID
+                        ? 0
+                        : xkb_keymap_key_get_syms_by_level(keymap_.get(), xkbKey, layout, 0, &syms);
+  xkb_keysym_t keysym = count == 1 ? syms[0] : XKB_KEY_NoSymbol;
+  if (IsKeypadKeysym(keysym)) keysym = xkb_state_key_get_one_sym(state, xkbKey);
+  const bool ctrl = xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+  const bool alt = xkb_state_mod_name_is_active(state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  const KeyDown down = KeyDownFromKeysym(keysym, ctrl, alt);
+  char utf8[64];
+  // The length it would have needed when the text is longer than the buffer.
+  const int length = std::min(xkb_state_key_get_utf8(state, xkbKey, utf8, sizeof utf8), int{sizeof utf8} - 1);
+  const std::vector<char32_t> text =
+      length > 0 ? DecodeUtf8(std::string_view(utf8, static_cast<std::size_t>(length))) : std::vector<char32_t>{};
+  QueueKeyPress(down, std::u32string_view(text.data(), text.size()), events_);
+}
+
+}  // namespace platform::wayland

@@ -1,0 +1,45 @@
+// The seat's keyboard through xkbcommon: each key press as the key and the text it
+// typed, as under X11, and its repeat while it is held.
+#pragma once
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/backends/wayland/wayland_objects.h"
+#include "platform/backends/wayland/wayland_repeat.h"
+#include "platform/screen.h"
+
+namespace platform::wayland {
+
+class Keyboard {
+ public:
+  Keyboard(std::deque<ScreenEvent>& events, KeyRepeat& repeat);
+  ~Keyboard();
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  // Listens to `seat` for a keyboard; at once, before its first event is dispatched.
+  void Attach(wl_seat* seat);
+  // The held key pressed again `times` times, with the modifiers as they are now.
+  void Repeated(std::uint64_t times);
+
+ private:
+  void Capabilities(wl_seat* seat, std::uint32_t capabilities);
+  void Keymap(std::uint32_t format, int fd, std::uint32_t size);
+  void Key(std::uint32_t key, std::uint32_t state);
+  void Press(std::uint32_t xkbKey);
+  static const wl_seat_listener kSeatListener;
+  static const wl_keyboard_listener kKeyboardListener;
+
+  std::deque<ScreenEvent>& events_;
+  KeyRepeat& repeat_;
+  Owned<xkb_context> context_;
+  Owned<xkb_keymap> keymap_;
+  Owned<xkb_state> state_;
+  Owned<wl_keyboard> keyboard_;
+};
+
+}  // namespace platform::wayland

@@ -1,0 +1,113 @@
+// Where the compositor leaves the decorations to the client, libdecor draws them and
+// owns the toplevel, as its interface expects. It shares our display and queue: our
+// own wait reads and dispatches for it, so libdecor_dispatch is never called.
+#include <fcntl.h>
+#include <libdecor.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "platform/backends/wayland/wayland_toplevel.h"
+#include "platform/backends/wayland/wayland_wait.h"
+
+namespace platform::wayland {
+namespace {
+
+std::atomic<bool> libdecorFailed{false};
+
+void OnError(libdecor*, libdecor_error, const char*) { libdecorFailed = true; }
+
+libdecor_interface contextInterface = {OnError, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+
+// libdecor writes its own lines while it looks for its plugin (and falls back on none):
+// standard error goes to /dev/null meanwhile.
+class StderrSilenced {
+ public:
+  StderrSilenced() : saved_(dup(STDERR_FILENO)) {
+    const Fd null(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (saved_ && null) dup2(null.Get(), STDERR_FILENO);
+  }
+  ~StderrSilenced() {
+    if (saved_) dup2(saved_.Get(), STDERR_FILENO);
+  }
+  StderrSilenced(const StderrSilenced&) = delete;
+  StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+ private:
+  Fd saved_;
+};
+
+class LibdecorToplevel final : public Toplevel {
+ public:
+  LibdecorToplevel(wl_display* display, wl_surface* surface, ToplevelState& state)
+      : surface_(surface), state_(state) {
+    const StderrSilenced quiet;
+    context_.reset(libdecor_new(display, &contextInterface));
+  }
+
+  bool Open(wl_display* display, const std::string& title, int timeoutMs) {
+    if (!context_ || libdecorFailed) return false;
+    frame_.reset(libdecor_decorate(context_.get(), surface_, &frameInterface, this));
+    if (!frame_) return false;
+    // The toplevel comes once the plugin is ready; it must exist before it is
+    // maximized, and maximized before the first commit.
+    const auto ready = [this] { return libdecorFailed || libdecor_frame_get_xdg_toplevel(frame_.get()) != nullptr; };
+    if (!DispatchUntil(display, ready, timeoutMs) || libdecorFailed) return false;
+    libdecor_frame_set_title(frame_.get(), title.c_str());
+    libdecor_frame_set_app_id(frame_.get(), "nagyito");
+    libdecor_frame_set_maximized(frame_.get());
+    libdecor_frame_map(frame_.get());
+    return true;
+  }
+
+ private:
+  static void Configure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
+    auto* self = static_cast<LibdecorToplevel*>(data);
+    // Before the decorations exist libdecor knows no border and gives the whole window
+    // as the content, which the compositor refuses for a maximized window: once the
+    // first commit has made them, the content is asked for again and committed as
+    // that, this time without acknowledging the configure twice.
+    int width = 0, height = 0;
+    if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height) || width <= 0 || height <= 0) {
+      width = self->state_.fallbackWidth;
+      height = self->state_.fallbackHeight;
+    }
+    Commit(frame, width, height, configuration);
+    int again = 0, againHeight = 0;
+    if (libdecor_configuration_get_content_size(configuration, frame, &again, &againHeight) &&
+        again > 0 && againHeight > 0 && (again != width || againHeight != height)) {
+      width = again;
+      height = againHeight;
+      Commit(frame, width, height, nullptr);
+    }
+    self->state_.Configure(width, height);
+  }
+  static void Commit(libdecor_frame* frame, int width, int height, libdecor_configuration* configuration) {
+    const Owned<libdecor_state> state(libdecor_state_new(width, height));
+    libdecor_frame_commit(frame, state.get(), configuration);
+  }
+  static void Close(libdecor_frame*, void* data) { static_cast<LibdecorToplevel*>(data)->state_.closed = true; }
+  // Its decorations are subsurfaces that take effect with our surface's commit.
+  static void Commit(libdecor_frame*, void* data) { wl_surface_commit(static_cast<LibdecorToplevel*>(data)->surface_); }
+  static void DismissPopup(libdecor_frame*, const char*, void*) {}
+  static libdecor_frame_interface frameInterface;
+
+  wl_surface* surface_;
+  ToplevelState& state_;
+  Owned<libdecor> context_;  // outlives the frame
+  Owned<libdecor_frame> frame_;
+};
+
+libdecor_frame_interface LibdecorToplevel::frameInterface = {Configure, Close, Commit, DismissPopup,
+                                                             {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+
+}  // namespace
+
+std::unique_ptr<Toplevel> MakeLibdecorToplevel(wl_display* display, wl_surface* surface, const std::string& title,
+                                               ToplevelState& state, int timeoutMs) {
+  auto toplevel = std::make_unique<LibdecorToplevel>(display, surface, state);
+  if (!toplevel->Open(display, title, timeoutMs)) return nullptr;
+  return toplevel;
+}
+
+}  // namespace platform::wayland
