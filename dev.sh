@@ -10,7 +10,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$here/build"
-packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libwayland-dev libwayland-bin wayland-protocols
+packages=(cmake g++ make pkg-config libx11-dev libxext-dev libwayland-dev libwayland-bin wayland-protocols
   libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo libgtest-dev libbenchmark-dev libpng-dev nettle-dev)
 test_packages=(xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev libxdamage-dev openbox weston valgrind locales)
 check_packages=(clang libclang-rt-14-dev)

@@ -25,7 +25,7 @@ for f in "$program" "$probe"; do
 done
 
 echo "machine: $(nproc) CPUs, $(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)"
-echo "Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '?'), SDL $(dpkg-query -W -f='${Version}' libsdl2-2.0-0 2>/dev/null || echo '?')"
+echo "Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '?'), libX11 $(dpkg-query -W -f='${Version}' libx11-6 2>/dev/null || echo '?')"
 
 status=0
 for entry in "${sizes[@]}"; do

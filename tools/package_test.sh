@@ -39,7 +39,11 @@ trap 'exit 130' INT TERM HUP
 
 echo "== installed files"
 [ "$(command -v nagyito)" = /usr/bin/nagyito ] || fail "nagyito is not on the PATH as /usr/bin/nagyito: $(command -v nagyito || true)"
-dpkg-query -W -f='${Depends}\n' nagyito | grep -q libsdl2 || fail "the package does not depend on SDL2's library"
+depends=$(dpkg-query -W -f='${Depends}\n' nagyito)
+for library in libx11 libwayland-client libxkbcommon libdecor; do
+  grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
+done
+! grep -q libsdl2 <<<"$depends" || fail "the package depends on SDL2, which it does not use"
 id=io.github.nagyito.Nagyito
 desktop-file-validate "/usr/share/applications/$id.desktop" || fail "the installed desktop entry does not validate"
 # Errors, warnings and infos fail; the pedantic hints are shown only (the id's capital
