@@ -1,4 +1,4 @@
-// The desktop window backend this build has (SDL2, or Win32 on Windows).
+// The desktop window backend of the Windows and web builds (Win32, the page's canvas).
 #pragma once
 
 #include <memory>

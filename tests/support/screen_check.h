@@ -20,7 +20,7 @@ struct Rect {
 using ScreenCheck = std::function<std::string(const Image&)>;
 
 // What "exactly" means for a palette colour on a screen with `channelBits` bits a
-// channel: a channel narrower than 8 bits holds the component's top bits (SDL_MapRGB
+// channel: a channel narrower than 8 bits holds the component's top bits (the program
 // truncates), read back as the reader scales it (ScaleChannel); a channel of 8 bits or
 // more reads back as the component itself.
 Rgb AsShown(Rgb colour, const std::array<int, 3>& channelBits);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One whole run of the program under valgrind's memcheck on a private Xvfb, ended by
 # four keys. Fails on any memory error, and on any leak the committed suppressions
-# (SDL and the libraries under it only) do not explain.
+# (of the libraries under the program only) do not explain.
 # usage: memcheck.sh PROGRAM SUPPRESSIONS
 set -euo pipefail
 program=$1
@@ -32,7 +32,7 @@ for _ in $(seq 200); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+unset WAYLAND_DISPLAY NAGYITO_BACKEND
 
 valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
   --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \

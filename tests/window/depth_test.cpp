@@ -136,7 +136,7 @@ TEST_F(ProgramDepth8PseudoColor, ShowsThePaletteInAChildThatLeavesItTheKeys) {
   EXPECT_EQ(program_->Proc().Stderr(), "");
 }
 
-// The child's exposes come to the program only as X events of a window SDL does not know.
+// The picture is in a child window on the PseudoColor visual: its exposes repaint too.
 TEST_F(ProgramDepth8PseudoColor, RepaintsWhatWasCovered) {
   const Rect whole{0, 0, width_ - 1, height_ - 1};
   const Rect cover{60, 60, 359, 299};

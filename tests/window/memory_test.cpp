@@ -15,7 +15,7 @@ constexpr int kSide = 4096;
 // What the program says with no screen at all, in this locale.
 std::string ConsoleLine() {
   const RunResult r =
-      RunToEnd({{NAGYITO_PROGRAM}, {"LC_ALL=C.UTF-8", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
+      RunToEnd({{NAGYITO_PROGRAM}, {"LC_ALL=C.UTF-8", "DISPLAY", "WAYLAND_DISPLAY", "NAGYITO_BACKEND"}});
   if (r.status != ExitedWith(1) || r.out.empty()) throw std::runtime_error("no console line without a display");
   return r.out;
 }
@@ -24,7 +24,7 @@ class ProgramMemory : public ::testing::TestWithParam<int> {};
 
 // Measured at 4096 x 4096 (VmPeak in /proc/PID/status): a whole run peaks at 104 MiB,
 // of which the libraries take about 25, the window's picture 64 and the surface 16.
-// The limits cover failing in SDL's start, at the window's picture, at the surface, and
+// The limits cover failing at the connection's start, at the window's picture, at the surface, and
 // enough; the largest must be enough. Below about 30 MiB the program cannot even be
 // loaded (the dynamic loader's status 127), which is no run of the program.
 TEST_P(ProgramMemory, EndsCleanlyOrShowsThePictureAtEveryLimit) {
@@ -37,7 +37,7 @@ TEST_P(ProgramMemory, EndsCleanlyOrShowsThePictureAtEveryLimit) {
   const platform::Surface& first = ReferenceFrames(kSide, kSide)[0];
   for (const unsigned long long mebibytes : {40, 64, 96, 102, 104, 160}) {
     SCOPED_TRACE(std::to_string(mebibytes) + " MiB");
-    ProcessOptions options{{NAGYITO_PROGRAM}, {"LC_ALL=C.UTF-8", x.EnvDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}};
+    ProcessOptions options{{NAGYITO_PROGRAM}, {"LC_ALL=C.UTF-8", x.EnvDisplay(), "WAYLAND_DISPLAY", "NAGYITO_BACKEND"}};
     options.addressSpaceLimit = mebibytes << 20;
     Process program(options);
     bool shown = false;
@@ -74,7 +74,7 @@ TEST_P(ProgramMemory, EndsCleanlyOrShowsThePictureAtEveryLimit) {
   }
 }
 
-// 24: SDL's window surface; 30: our own XImage.
+// 24 and 30 bits: 4 bytes a pixel in the window's picture, with 8- and 10-bit channels.
 INSTANTIATE_TEST_SUITE_P(Window, ProgramMemory, ::testing::Values(24, 30),
                          [](const auto& info) { return "Depth" + std::to_string(info.param); });
 

@@ -40,10 +40,10 @@ WindowManager::~WindowManager() {
 
 Program::Program(Xvfb& x, std::string program, std::vector<std::string> args, std::vector<std::string> env)
     : x_(x) {
-  // No WAYLAND_DISPLAY or SDL_VIDEODRIVER: the program is to find the X server; and no
+  // No WAYLAND_DISPLAY or NAGYITO_BACKEND: the program is to find the X server; and no
   // NAGYITO_SCALE from the test's own environment.
   args.insert(args.begin(), std::move(program));
-  std::vector<std::string> environment = {x.EnvDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "NAGYITO_SCALE"};
+  std::vector<std::string> environment = {x.EnvDisplay(), "WAYLAND_DISPLAY", "NAGYITO_BACKEND", "NAGYITO_SCALE"};
   environment.insert(environment.end(), env.begin(), env.end());
   process_ = std::make_unique<Process>(ProcessOptions{std::move(args), std::move(environment)});
   const auto deadline = Clock::now() + kPatience;

@@ -20,7 +20,7 @@ const std::string kLostLine = "nagyito: lost the connection to the display\n";
 
 // The program on `x` with these changes to the environment (after Program's own).
 std::unique_ptr<Process> Start(Xvfb& x, std::vector<std::string> env, std::vector<int> closed = {}) {
-  std::vector<std::string> all = {x.EnvDisplay(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> all = {x.EnvDisplay(), "WAYLAND_DISPLAY", "NAGYITO_BACKEND", "LC_ALL=C.UTF-8"};
   all.insert(all.end(), env.begin(), env.end());
   ProcessOptions options{{NAGYITO_PROGRAM}, all};
   options.closedFds = std::move(closed);
@@ -53,44 +53,6 @@ void ExpectAWholeRun(Xvfb& x, Process& program, bool stderrOpen = true) {
     EXPECT_EQ(program.Stderr(), "");
   }
 }
-
-// --- SDL_VIDEODRIVER ---
-
-struct DriverCase {
-  const char* name;
-  const char* drivers;
-  bool shows;  // a window, or the console line and status 1
-};
-void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
-
-class VideoDriver : public ::testing::TestWithParam<DriverCase> {};
-
-TEST_P(VideoDriver, OnlyDriversThatShowAWindowAreAScreen) {
-  const DriverCase& c = GetParam();
-  ASSERT_EQ(ReferenceFrames().size(), 4u);
-  Xvfb x;
-  const auto program = Start(x, {std::string("SDL_VIDEODRIVER=") + c.drivers});
-  if (c.shows) {
-    ExpectAWholeRun(x, *program);
-    return;
-  }
-  const auto status = program->Wait(kPatience);
-  ASSERT_TRUE(status) << "it runs on, with nothing to show\n" << program->Report();
-  EXPECT_EQ(*status, ExitedWith(1)) << program->Report();
-  EXPECT_EQ(program->Stdout(), kConsoleLine);
-  EXPECT_EQ(program->Stderr(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Start, VideoDriver,
-    ::testing::Values(DriverCase{"Dummy", "dummy", false}, DriverCase{"Offscreen", "offscreen", false},
-                      DriverCase{"Evdev", "evdev", false}, DriverCase{"CapitalsAreTheSame", "DUMMY", false},
-                      DriverCase{"AListOfInvisibleOnes", "offscreen, dummy,evdev", false},
-                      DriverCase{"AnUnknownOne", "nosuchdriver", false},
-                      DriverCase{"X11IsHonoured", "x11", true}, DriverCase{"X11InCapitals", "X11", true},
-                      DriverCase{"X11AfterInvisibleOnes", "dummy,offscreen, x11", true},
-                      DriverCase{"X11AfterAFailingWayland", "wayland,x11", true}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The X server goes away while the program connects and sets up. ---
 
@@ -128,11 +90,11 @@ class ClosedDescriptors : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedDescriptors, TheProgramRunsAsEver) {
   ASSERT_EQ(ReferenceFrames().size(), 4u);
-  // Without RANDR SDL reads and writes more of the connection at start.
+  // A server without RANDR: the program asks for no extension it can do without.
   Xvfb x("640x480x24", {"-extension", "RANDR"});
   const std::vector<int>& closed = GetParam().closed;
   const auto program = Start(x, {}, closed);
-  // Nothing either about the missing extension, which SDL asks for regardless.
+  // Nothing said about the missing extension either.
   ExpectAWholeRun(x, *program, std::find(closed.begin(), closed.end(), 2) == closed.end());
 }
 
@@ -142,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Start, ClosedDescriptors,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClosedStdout, WithoutADisplayStillEndsWithStatusOne) {
-  ProcessOptions options{{NAGYITO_PROGRAM}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}};
+  ProcessOptions options{{NAGYITO_PROGRAM}, {"DISPLAY", "WAYLAND_DISPLAY", "NAGYITO_BACKEND"}};
   options.closedFds = {1};
   const RunResult r = RunToEnd(options);
   ASSERT_TRUE(r.status) << "it did not end; stderr:\n" << r.err;

@@ -17,7 +17,7 @@ namespace {
 // Nothing of the test's environment that would lead the child elsewhere; a UTF-8
 // terminal, as most are, unless `extra` says otherwise.
 std::vector<std::string> ChildEnvironment(std::vector<std::string> changes, const std::vector<std::string>& extra) {
-  changes.insert(changes.begin(), {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LC_ALL", "LC_ALL=C.UTF-8"});
+  changes.insert(changes.begin(), {"DISPLAY", "WAYLAND_DISPLAY", "NAGYITO_BACKEND", "LC_ALL", "LC_ALL=C.UTF-8"});
   changes.insert(changes.end(), extra.begin(), extra.end());
   return changes;
 }

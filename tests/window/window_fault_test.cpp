@@ -88,7 +88,7 @@ TEST_P(WindowPlace, OpensAtTheLargestSizeItCanShowAndShowsTheSurface) {
   ASSERT_EQ(reference.size(), 4u);
   Xvfb x(c.screen0, c.xvfbArgs);
   const std::string display = x.Display() + c.screenSuffix;
-  Process program({{NAGYITO_PROGRAM}, {"DISPLAY=" + display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
+  Process program({{NAGYITO_PROGRAM}, {"DISPLAY=" + display, "WAYLAND_DISPLAY", "NAGYITO_BACKEND"}});
   std::string window;
   for (const auto deadline = Clock::now() + kPatience; window.empty();) {
     ASSERT_LT(Clock::now(), deadline) << "no window\n" << program.Report();

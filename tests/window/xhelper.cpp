@@ -88,7 +88,7 @@ int Maximize(Display* display, Window window, bool on) {
 }
 
 // A window manager that has only just started may drop a request to map a window
-// (seen with openbox), which leaves SDL waiting forever for its window to appear. So
+// (seen with openbox), which leaves a client waiting forever for its window to appear. So
 // probe windows are mapped until one comes back framed by it.
 int AwaitWindowManager(Display* display) {
   using Clock = std::chrono::steady_clock;

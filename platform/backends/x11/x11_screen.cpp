@@ -24,7 +24,6 @@
 #include "platform/backends/x11/x11_palette_window.h"
 #include "platform/backends/x11/x11_present.h"
 #include "platform/backends/x11/x11_resources.h"
-#include "platform/backends/x11/x11_video_driver.h"
 #include "platform/backends/x11/x11_visual.h"
 #include "platform/backends/x11/x11_wake.h"
 #include "platform/backends/x11/x11_window.h"
@@ -216,7 +215,6 @@ class X11Screen final : public Screen {
 
 std::unique_ptr<Screen> OpenX11Screen(std::string_view title, const Surface& icon, int scale) {
   using namespace x11;
-  if (!VideoDriverListAllowsX11(std::getenv("SDL_VIDEODRIVER"))) return nullptr;
   // Before the connection opens, so that the server going away at any moment reads the same.
   InstallConnectionHandlers();
   DisplayPtr display(XOpenDisplay(nullptr));
