@@ -131,7 +131,7 @@ Weston::~Weston() {
 
 std::vector<std::string> Weston::ClientEnv() const {
   // The scale is the output's, not one the test's own environment asks for.
-  return {"DISPLAY", "WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_.string(), "SDL_VIDEODRIVER",
+  return {"DISPLAY", "WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_.string(), "NAGYITO_BACKEND",
           "NAGYITO_SCALE"};
 }
 

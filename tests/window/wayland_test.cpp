@@ -247,8 +247,8 @@ void PrintTo(const UnreachableCase& c, std::ostream* os) { *os << c.name; }
 class WaylandUnreachable : public ::testing::TestWithParam<UnreachableCase> {};
 
 TEST_P(WaylandUnreachable, IsTheConsoleLineAlone) {
-  std::vector<std::string> env = {"DISPLAY", "XDG_RUNTIME_DIR", "WAYLAND_SOCKET", "SDL_VIDEODRIVER",
-                                  "NAGYITO_BACKEND", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> env = {"DISPLAY", "XDG_RUNTIME_DIR", "WAYLAND_SOCKET", "NAGYITO_BACKEND",
+                                  "LC_ALL=C.UTF-8"};
   env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
   const RunResult r = RunToEnd({{NAGYITO_PROGRAM}, env});
   ASSERT_TRUE(r.status) << "it did not end";
