@@ -1,6 +1,6 @@
-// The font library is opened here, not linked: without it (or with decorations drawn
-// by the compositor) nothing is loaded, and its own initialisation is shared by every
-// user in the process, so the plugin's later call finds the work done.
+// The font library is opened here, not linked: it is loaded only where libdecor is to
+// draw (for nothing, some 1.4 MiB, when libdecor then finds no plugin), and its own
+// initialisation is shared by every user in the process, so the plugin's finds it done.
 #include "platform/backends/wayland/wayland_font_warmup.h"
 
 #include <dlfcn.h>
@@ -16,8 +16,12 @@ FontWarmup::FontWarmup()
       }) {}
 
 FontWarmup::~FontWarmup() {
-  thread_.join();
+  Wait();
   if (library_ != nullptr) dlclose(library_);
+}
+
+void FontWarmup::Wait() {
+  if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace platform::wayland

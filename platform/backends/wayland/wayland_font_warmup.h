@@ -11,6 +11,9 @@ class FontWarmup {
  public:
   FontWarmup();
   ~FontWarmup();  // waits for the reading, which cannot be stopped half way
+  // Waits for the reading: one begun meanwhile by the font library's next user would
+  // read it all a second time rather than wait for ours.
+  void Wait();
   FontWarmup(const FontWarmup&) = delete;
   FontWarmup& operator=(const FontWarmup&) = delete;
 

@@ -10,12 +10,10 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <optional>
 #include <vector>
 
 #include "platform/backends/wayland/wayland_buffers.h"
 #include "platform/backends/wayland/wayland_connection.h"
-#include "platform/backends/wayland/wayland_font_warmup.h"
 #include "platform/backends/wayland/wayland_globals.h"
 #include "platform/backends/wayland/wayland_keyboard.h"
 #include "platform/backends/wayland/wayland_repeat.h"
@@ -75,7 +73,6 @@ class WaylandScreen final : public Screen {
       state_.fallbackHeight = largest->height / largest->scale;
     }
     const std::string utf8Title = Cp437ToUtf8(title);
-    if (globals_.Decorations() == nullptr) fonts_.emplace();  // while libdecor loads its plugin
     toplevel_ = globals_.Decorations() != nullptr ? MakeXdgToplevel(globals_, surface_.get(), utf8Title, state_)
                                                   : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
     if (!toplevel_) return false;
@@ -180,7 +177,6 @@ class WaylandScreen final : public Screen {
   ToplevelState state_;
   std::unique_ptr<Toplevel> toplevel_;
   std::unique_ptr<ShmBuffers> buffers_;
-  std::optional<FontWarmup> fonts_;
   std::vector<wl_output*> entered_;
   PixelTable table_;
   int outputScale_ = 1;  // the buffer's scale
