@@ -45,7 +45,11 @@ const wl_keyboard_listener Keyboard::kKeyboardListener = {
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
        std::uint32_t locked, std::uint32_t group) {
       auto* self = static_cast<Keyboard*>(data);
-      if (self->state_) xkb_state_update_mask(self->state_.get(), depressed, latched, locked, 0, 0, group);
+      self->depressed_ = depressed;
+      self->latched_ = latched;
+      self->locked_ = locked;
+      self->group_ = group;
+      self->Modifiers();
     },
     [](void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
       static_cast<Keyboard*>(data)->repeat_.SetRate(rate, delay);
@@ -74,8 +78,20 @@ void Keyboard::Capabilities(wl_seat* seat, std::uint32_t capabilities) {
 }
 
 void Keyboard::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
-  const Fd owned(fd);
+  Fd owned(fd);
   if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !context_ || size == 0) return;
+  pendingKeymap_ = std::move(owned);
+  pendingSize_ = size;
+}
+
+void Keyboard::Modifiers() {
+  if (state_ && !pendingKeymap_) xkb_state_update_mask(state_.get(), depressed_, latched_, locked_, 0, 0, group_);
+}
+
+void Keyboard::Prepare() {
+  if (!pendingKeymap_) return;
+  const Fd owned = std::move(pendingKeymap_);
+  const std::uint32_t size = pendingSize_;
   // Private: from version 7 of the seat the compositor may share one read-only copy.
   const Mapping text(mmap(nullptr, size, PROT_READ, MAP_PRIVATE, owned.Get(), 0), size);
   if (!text) return;
@@ -88,9 +104,11 @@ void Keyboard::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
   repeat_.Stop();
   state_ = std::move(state);
   keymap_ = std::move(keymap);
+  Modifiers();
 }
 
 void Keyboard::Key(std::uint32_t key, std::uint32_t state) {
+  Prepare();
   if (!state_) return;
   const std::uint32_t xkbKey = key + kEvdevOffset;
   if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
@@ -105,6 +123,7 @@ void Keyboard::Key(std::uint32_t key, std::uint32_t state) {
 }
 
 void Keyboard::Repeated(std::uint64_t times) {
+  Prepare();
   const auto key = repeat_.Key();
   if (!key || !state_) return;
   for (std::uint64_t i = 0; i < times; ++i) Press(*key);

@@ -25,11 +25,15 @@ class Keyboard {
   void Attach(wl_seat* seat);
   // The held key pressed again `times` times, with the modifiers as they are now.
   void Repeated(std::uint64_t times);
+  // Compiles a keymap that has come and is not yet read: before the next key, or once
+  // the first frame has gone, as it takes longer than anything else that frame waits on.
+  void Prepare();
 
  private:
   void Capabilities(wl_seat* seat, std::uint32_t capabilities);
   void Keymap(std::uint32_t format, int fd, std::uint32_t size);
   void Key(std::uint32_t key, std::uint32_t state);
+  void Modifiers();
   void Press(std::uint32_t xkbKey);
   static const wl_seat_listener kSeatListener;
   static const wl_keyboard_listener kKeyboardListener;
@@ -40,6 +44,9 @@ class Keyboard {
   Owned<xkb_keymap> keymap_;
   Owned<xkb_state> state_;
   Owned<wl_keyboard> keyboard_;
+  Fd pendingKeymap_;  // its text, `pendingSize_` bytes
+  std::uint32_t pendingSize_ = 0;
+  std::uint32_t depressed_ = 0, latched_ = 0, locked_ = 0, group_ = 0;  // the last modifiers
 };
 
 }  // namespace platform::wayland

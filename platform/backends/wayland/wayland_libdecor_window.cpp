@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "platform/backends/wayland/wayland_font_warmup.h"
 #include "platform/backends/wayland/wayland_toplevel.h"
 #include "platform/backends/wayland/wayland_wait.h"
 
@@ -67,6 +68,7 @@ class LibdecorToplevel final : public Toplevel {
     // as the content, which the compositor refuses for a maximized window: once the
     // first commit has made them, the content is asked for again and committed as
     // that, this time without acknowledging the configure twice.
+    self->fonts_.Wait();  // the first commit draws the title
     int width = 0, height = 0;
     if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height) || width <= 0 || height <= 0) {
       width = self->state_.fallbackWidth;
@@ -94,6 +96,7 @@ class LibdecorToplevel final : public Toplevel {
 
   wl_surface* surface_;
   ToplevelState& state_;
+  FontWarmup fonts_;         // begun before libdecor loads its plugin
   Owned<libdecor> context_;  // outlives the frame
   Owned<libdecor_frame> frame_;
 };

@@ -121,6 +121,7 @@ class WaylandScreen final : public Screen {
   }
 
   ScreenEvent NextEvent() override {
+    keyboard_.Prepare();
     while (pending_.empty()) {
       pollfd extra[] = {{repeat_.Descriptor(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
       WaitOnce(display_.get(), extra, -1);
