@@ -5,15 +5,22 @@
 
 #include <dlfcn.h>
 
+#include <system_error>
+
 namespace platform::wayland {
 
-FontWarmup::FontWarmup()
-    : thread_([this] {
-        library_ = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
-        if (library_ == nullptr) return;
-        using Init = int (*)();
-        if (auto init = reinterpret_cast<Init>(dlsym(library_, "FcInit"))) init();
-      }) {}
+FontWarmup::FontWarmup() {
+  try {
+    thread_ = std::thread([this] {
+      library_ = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
+      if (library_ == nullptr) return;
+      using Init = int (*)();
+      if (auto init = reinterpret_cast<Init>(dlsym(library_, "FcInit"))) init();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the plugin reads the configuration itself, only later.
+  }
+}
 
 FontWarmup::~FontWarmup() {
   Wait();

@@ -55,7 +55,7 @@ class LibdecorToplevel final : public Toplevel {
     const auto ready = [this] { return libdecorFailed || libdecor_frame_get_xdg_toplevel(frame_.get()) != nullptr; };
     if (!DispatchUntil(display, ready, timeoutMs) || libdecorFailed) return false;
     libdecor_frame_set_title(frame_.get(), title.c_str());
-    libdecor_frame_set_app_id(frame_.get(), "nagyito");
+    libdecor_frame_set_app_id(frame_.get(), kAppId);
     libdecor_frame_set_maximized(frame_.get());
     libdecor_frame_map(frame_.get());
     return true;

@@ -12,6 +12,9 @@
 
 namespace platform::wayland {
 
+// The desktop entry's name, by which a compositor finds the program's name and icon.
+inline constexpr char kAppId[] = "io.github.nagyito.Nagyito";
+
 struct ToplevelState {
   int width = 0, height = 0;  // the content's size, in the surface's own units
   bool configured = false;    // a first size has come

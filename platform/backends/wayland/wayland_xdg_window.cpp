@@ -14,7 +14,7 @@ class XdgToplevel final : public Toplevel {
     toplevel_.reset(xdg_surface_get_toplevel(xdgSurface_.get()));
     xdg_toplevel_add_listener(toplevel_.get(), &kToplevelListener, this);
     xdg_toplevel_set_title(toplevel_.get(), title.c_str());
-    xdg_toplevel_set_app_id(toplevel_.get(), "nagyito");
+    xdg_toplevel_set_app_id(toplevel_.get(), kAppId);
     xdg_toplevel_set_maximized(toplevel_.get());
     decoration_.reset(zxdg_decoration_manager_v1_get_toplevel_decoration(globals.Decorations(), toplevel_.get()));
     zxdg_toplevel_decoration_v1_set_mode(decoration_.get(), ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
