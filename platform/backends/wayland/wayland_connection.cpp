@@ -3,14 +3,12 @@
 #include "platform/backends/wayland/wayland_connection.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,41 +16,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/halt.h"
+#include "platform/backends/posix/display_connection.h"
 
 namespace platform::wayland {
 namespace {
 
 void Quiet(const char*, va_list) {}
 
-// A write to a compositor that has just gone raises SIGPIPE, which would end the
-// program before the write's error is seen. The kernel's signal on our own behalf
-// (SI_USER from our own pid) is let pass; one sent by anyone else does what it did.
-struct sigaction previousPipeAction {};
-
-void OnPipe(int signal, siginfo_t* info, void* context) {
-  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
-  if (previousPipeAction.sa_flags & SA_SIGINFO) {
-    if (previousPipeAction.sa_sigaction != nullptr) previousPipeAction.sa_sigaction(signal, info, context);
-    return;
-  }
-  if (previousPipeAction.sa_handler == SIG_IGN) return;
-  if (previousPipeAction.sa_handler != SIG_DFL) {
-    previousPipeAction.sa_handler(signal);
-    return;
-  }
-  std::signal(SIGPIPE, SIG_DFL);
-  raise(SIGPIPE);
-}
-
 void InstallHandlers() {
   static const bool installed = [] {
     wl_log_set_handler_client(Quiet);
-    struct sigaction action {};
-    action.sa_sigaction = OnPipe;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, &previousPipeAction);
+    LetOwnPipeSignalsPass();
     return true;
   }();
   (void)installed;
@@ -91,8 +65,6 @@ Fd NamedSocket() {
   return fd;
 }
 
-std::atomic<bool> lost{false};
-
 }  // namespace
 
 Display ConnectToCompositor() {
@@ -105,9 +77,6 @@ Display ConnectToCompositor() {
 }
 
 void LostTheDisplay(wl_display* display) {
-  // A second thread to get here waits for the first to end the process.
-  if (lost.exchange(true))
-    for (;;) pause();
   char line[256];
   const wl_interface* interface = nullptr;
   std::uint32_t id = 0;
@@ -115,11 +84,9 @@ void LostTheDisplay(wl_display* display) {
     const std::uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
     std::snprintf(line, sizeof line, "nagyito: the display refused a request (%s error %u)\n",
                   interface != nullptr ? interface->name : "unknown", code);
-  } else {
-    std::snprintf(line, sizeof line, "nagyito: lost the connection to the display\n");
+    EndDisplayLost(line);
   }
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
-  HaltDisplayLost(1);
+  EndDisplayLost();
 }
 
 }  // namespace platform::wayland

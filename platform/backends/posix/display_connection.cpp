@@ -1,0 +1,56 @@
+#include "platform/backends/posix/display_connection.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include "platform/halt.h"
+
+namespace platform {
+namespace {
+
+struct sigaction previousPipeAction {};
+
+void OnPipe(int signal, siginfo_t* info, void* context) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
+  if (previousPipeAction.sa_flags & SA_SIGINFO) {
+    if (previousPipeAction.sa_sigaction != nullptr) previousPipeAction.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (previousPipeAction.sa_handler == SIG_IGN) return;
+  if (previousPipeAction.sa_handler != SIG_DFL) {
+    previousPipeAction.sa_handler(signal);
+    return;
+  }
+  std::signal(SIGPIPE, SIG_DFL);
+  raise(SIGPIPE);
+}
+
+std::atomic<bool> lost{false};
+
+}  // namespace
+
+void LetOwnPipeSignalsPass() {
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_sigaction = OnPipe;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, &previousPipeAction);
+    return true;
+  }();
+  (void)installed;
+}
+
+void EndDisplayLost(const char* line) {
+  if (lost.exchange(true))
+    for (;;) pause();
+  if (line == nullptr) line = "nagyito: lost the connection to the display\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
+  HaltDisplayLost(1);
+}
+
+}  // namespace platform
