@@ -36,9 +36,9 @@ constexpr char kScaleNote[] =
     "NAGYITO_SCALE, else from the desktop's own setting (Xft.dpi on X11, the\n"
     "output's scale on Wayland), else it is 1; an export's is 1.\n"
     "\n"
-    "The window opens on the Wayland compositor that WAYLAND_DISPLAY names, else\n"
-    "on the X server that DISPLAY names; NAGYITO_BACKEND=x11 or NAGYITO_BACKEND=wayland\n"
-    "uses that one alone.\n";
+    "The window opens on the Wayland compositor that WAYLAND_DISPLAY names, else on\n"
+    "the X server that DISPLAY names; NAGYITO_BACKEND (x11 or wayland) uses that one\n"
+    "alone.\n";
 #else
 constexpr char kExportOptions[] = "";
 constexpr char kScaleNote[] =
