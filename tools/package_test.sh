@@ -44,6 +44,7 @@ for library in libx11 libwayland-client libxkbcommon libdecor; do
   grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
 done
 ! grep -q libsdl2 <<<"$depends" || fail "the package depends on SDL2, which it does not use"
+! ldd /usr/bin/nagyito | grep -qi sdl || fail "the installed program loads SDL"
 id=io.github.nagyito.Nagyito
 desktop-file-validate "/usr/share/applications/$id.desktop" || fail "the installed desktop entry does not validate"
 # Errors, warnings and infos fail; the pedantic hints are shown only (the id's capital
