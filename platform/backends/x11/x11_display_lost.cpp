@@ -38,15 +38,13 @@ int OnError(Display* display, XErrorEvent* error) {
   return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
 }
 
-int OnDisplayLost(Display*) { LostTheDisplay(); }
+int OnDisplayLost(Display*) { EndDisplayLost(); }
 
 // libXext writes a line for each extension a server lacks; we ask for MIT-SHM and do
 // without it.
 int OnMissingExtension(Display*, const char*, const char*) { return 0; }
 
 }  // namespace
-
-[[noreturn]] void LostTheDisplay() { EndDisplayLost(); }
 
 void InstallConnectionHandlers() {
   static const bool installed = [] {

@@ -21,8 +21,4 @@ void MarkWindowsGone();
 void BeginErrorTrap();
 bool EndErrorTrap(Display* display);
 
-// Writes the one line and ends the program with status 1, without the releases that
-// need the display.
-[[noreturn]] void LostTheDisplay();
-
 }  // namespace platform::x11

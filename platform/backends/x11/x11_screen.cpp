@@ -14,6 +14,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/backends/posix/display_connection.h"
 #include "platform/cp437.h"
 // After the headers above: Xlib's macros (None, Status, Bool) would clash with their names.
 #include "platform/backends/x11/x11_atoms.h"
@@ -45,12 +46,12 @@ bool AwaitInput(Display* display, int milliseconds, int otherFd = -1) {
   const int ready = poll(fds, otherFd >= 0 ? 2 : 1, milliseconds);
   if (ready < 0) {
     if (errno == EINTR) return false;  // a stop and a continue, say
-    LostTheDisplay();
+    EndDisplayLost();
   }
   if (fds[0].revents != 0 && XEventsQueued(display, QueuedAfterReading) == 0 &&
       (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     XSync(display, False);  // finds the connection broken
-    LostTheDisplay();
+    EndDisplayLost();
   }
   return otherFd >= 0 && (fds[1].revents & POLLIN) != 0;
 }
