@@ -20,6 +20,7 @@ struct KeyCodes {
 };
 
 // Keys by what they do, independent of any windowing API.
+// clang-format off
 enum class Key : std::uint8_t {
   NoCode,     // modifiers alone, lock keys, keys without a code: count for nothing
   Character,  // its code comes with the text event that follows
@@ -28,6 +29,7 @@ enum class Key : std::uint8_t {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Home, Up, PageUp, Left, Right, End, Down, PageDown, Insert, Delete,
 };
+// clang-format on
 
 // A key going down in a window. Releases never reach the keyboard layer.
 struct KeyDown {

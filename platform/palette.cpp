@@ -9,6 +9,7 @@ struct Rgb6 {
   int r, g, b;
 };
 
+// clang-format off
 constexpr std::array<Rgb6, 16> kFixed = {{
     {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42},
     {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
@@ -24,6 +25,7 @@ constexpr std::array<std::array<int, 5>, 9> kBlockLevels = {{
     {0, 7, 14, 21, 28}, {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
     {0, 4, 8, 12, 16}, {8, 10, 12, 14, 16}, {11, 12, 13, 15, 16},
 }};
+// clang-format on
 
 constexpr Rgb From6(Rgb6 c) {
   return {static_cast<std::uint8_t>(c.r * 4), static_cast<std::uint8_t>(c.g * 4),
@@ -39,12 +41,14 @@ Palette Build() {
     // Walk the hue circle from blue: each component in turn rises to L4 or falls to L0.
     Rgb6 c{level[0], level[0], level[4]};
     p[next++] = From6(c);
+    // clang-format off
     auto rise = [&](int Rgb6::*component, int last) {
       for (int i = 1; i <= last; ++i) { c.*component = level[i]; p[next++] = From6(c); }
     };
     auto fall = [&](int Rgb6::*component, int last) {
       for (int i = 3; i >= last; --i) { c.*component = level[i]; p[next++] = From6(c); }
     };
+    // clang-format on
     rise(&Rgb6::r, 4);
     fall(&Rgb6::b, 0);
     rise(&Rgb6::g, 4);

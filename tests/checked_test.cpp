@@ -67,12 +67,14 @@ TEST(CheckedTest, RoundGoesToTheNearestIntegerAndTiesToEven) {
     double value;
     std::int64_t rounded;
   };
+  // clang-format off
   for (const Case& c : {Case{2.5, 2}, {3.5, 4}, {0.5, 0}, {1.5, 2}, {-2.5, -2}, {-3.5, -4},
                         {2.4999999, 2}, {79.5000001, 80}, {-0.4, 0}, {98.99, 99},
                         // Around 2^51, where the quick way gives over to the general one.
                         {2251799813685247.5, 2251799813685248}, {-2251799813685247.5, -2251799813685248},
                         {-2251799813685249.5, -2251799813685250}, {4503599627370497.0, 4503599627370497}})
     EXPECT_EQ(Round(c.value), c.rounded) << c.value;
+  // clang-format on
 }
 
 TEST(CheckedDeathTest, RoundOfARealBeyondIntegersIsRuntimeError201) {

@@ -55,6 +55,7 @@ KeyCodes CodesOfPress(std::uint32_t keysym, bool ctrl, bool alt, std::u32string_
 }  // namespace
 
 TEST(KeysymsTest, NamedKeysReadAsTheKeysTheyAre) {
+  // clang-format off
   ExpectKeys({
       {0xff0d, Key::Enter},    {0xff8d, Key::Enter},  {0xff1b, Key::Escape}, {0xff08, Key::Backspace},
       {0xff09, Key::Tab},      {0xffbe, Key::F1},     {0xffc7, Key::F10},    {0xffc9, Key::F12},
@@ -98,6 +99,7 @@ TEST(KeysymsTest, KeysWithoutACodeCountForNothing) {
       {0xfe51, Key::NoCode}, {0, Key::NoCode},
   });
 }
+  // clang-format on
 
 TEST(KeysymsTest, APressGivesThePcCodesOnce) {
   struct Case {

@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{.name = "LastOptionCounts", .args = {"--scale", "2", "--scale", "4"}, .scale = 4},
         Fails("UnknownOption", {"--zoom", "2"}, nullptr, Failure("unknown option '--zoom'")),
         Fails("UnknownShortOption", {"-s"}, nullptr, Failure("unknown option '-s'")),
+        // clang-format off
         Fails("ExtraArgument", {"--scale", "2", "picture"}, nullptr, Failure("unexpected argument 'picture'")),
         // An export's scale is the option's or 1: the variable is about the display.
         OptionsCase{.name = "ExportAt640x480", .args = {"--export", "doc"}, .variable = "3", .scale = 1,
@@ -116,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{.name = "ExportLargest", .args = {"--export", "o", "--size", "16384x16384"}, .scale = 1,
                     .exportDir = "o", .width = 16384, .height = 16384},
         Fails("ExportEmpty", {"--export="}, nullptr, Failure("option '--export' needs a directory")),
+        // clang-format on
         Fails("ExportMissing", {"--export"}, nullptr, Failure("option '--export' needs a directory")),
         Fails("SizeMissing", {"--export", "o", "--size"}, nullptr, Failure("option '--size' needs a value")),
         Fails("SizeTwoTimesTwo", {"--export", "o", "--size", "2x2x2"}, nullptr,

@@ -63,6 +63,7 @@ const Drawing kLayout = [] {
   Box(3, 3, 20, 12, 4);
 };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Unit, Redraw,
     ::testing::Values(
@@ -105,5 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
                      Box(3, 3, 20, 12, 4);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -133,6 +133,7 @@ const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0},
 
 INSTANTIATE_TEST_SUITE_P(
     Screen, TrueColorScreens,
+    // clang-format off
     ::testing::Values(
         TrueColorCase{"Depth24", "96x64x24", {0xFF0000, 0xFF00, 0xFF},
                       {0xFF0000, 0xFF00, 0xFF, 0x123456, 0, 0xFFFFFF},
@@ -148,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrueColorCase{"Depth30", "96x64x30", {0x3FF00000, 0xFFC00, 0x3FF},
                       {0x3FF00000, 0xFFC00, 0x3FF, 0x200u << 20 | 0x004u << 10 | 0x3FCu, 0, 0x3FFFFFFF},
                       {kRed, kGreen, kBlue, {128, 1, 254}, kBlack, kWhite}, {10, 10, 10}}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 // An 8-bit PseudoColor screen: a window's pixel values mean one colour through its own

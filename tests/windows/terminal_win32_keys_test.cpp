@@ -90,6 +90,7 @@ TEST(TerminalWin32KeysTest, EveryFunctionAndCursorKeyYieldsItsScanCode) {
     DWORD state;  // ENHANCED_KEY for the cursor block, none for the keypad
     std::uint8_t scan;
   };
+  // clang-format off
   const Case cases[] = {
       {"F1", VK_F1, 0, 59},    {"F2", VK_F2, 0, 60},    {"F3", VK_F3, 0, 61},     {"F4", VK_F4, 0, 62},
       {"F5", VK_F5, 0, 63},    {"F6", VK_F6, 0, 64},    {"F7", VK_F7, 0, 65},     {"F8", VK_F8, 0, 66},
@@ -105,6 +106,7 @@ TEST(TerminalWin32KeysTest, EveryFunctionAndCursorKeyYieldsItsScanCode) {
       {"keypad 2, Num Lock off", VK_DOWN, 0, 80},  {"keypad 3, Num Lock off", VK_NEXT, 0, 81},
       {"keypad 0, Num Lock off", VK_INSERT, 0, 82}, {"keypad ., Num Lock off", VK_DELETE, 0, 83},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const KeyCodes want = Codes({0, c.scan});
     // Plain, with Shift, Ctrl or AltGr the key has the same codes; so with Alt, off the keypad.

@@ -61,6 +61,7 @@ TEST(ScreenWin32KeysTest, EveryVirtualKeyWithACodeOfItsOwnYieldsItWhateverTheMod
     }
 }
 
+// clang-format off
 TEST(ScreenWin32KeysTest, ModifiersLocksAndKeysWithoutACodeYieldNothing) {
   std::vector<std::pair<std::string, unsigned>> keys = {
       {"Shift", VK_SHIFT},         {"Left Shift", VK_LSHIFT},     {"Right Shift", VK_RSHIFT},
@@ -73,6 +74,7 @@ TEST(ScreenWin32KeysTest, ModifiersLocksAndKeysWithoutACodeYieldNothing) {
   };
   for (unsigned vk = VK_F13; vk <= VK_F24; ++vk) keys.emplace_back("F" + std::to_string(vk - VK_F1 + 1), vk);
   for (unsigned vk = VK_BROWSER_BACK; vk <= VK_LAUNCH_APP2; ++vk) keys.emplace_back("media key " + std::to_string(vk), vk);
+// clang-format on
   for (const auto& [name, vk] : keys) {
     EXPECT_EQ(KeyDownFromVirtualKey(vk, false, false, 0).key, Key::NoCode) << name;
     for (const Modifiers& m : kEveryModifier) {
@@ -169,6 +171,7 @@ TEST(ScreenWin32KeysTest, TheKeypadsDigitsAreToldFromTheCursorBlock) {
     bool extended;
     bool digit;
   };
+  // clang-format off
   const Case cases[] = {
       {"keypad 0, Num Lock on", VK_NUMPAD0, false, true}, {"keypad 1, Num Lock on", VK_NUMPAD1, false, true},
       {"keypad 2, Num Lock on", VK_NUMPAD2, false, true}, {"keypad 3, Num Lock on", VK_NUMPAD3, false, true},
@@ -186,6 +189,7 @@ TEST(ScreenWin32KeysTest, TheKeypadsDigitsAreToldFromTheCursorBlock) {
       {"keypad ., Num Lock off", VK_DELETE, false, false}, {"keypad .", VK_DECIMAL, false, false},
       {"keypad +", VK_ADD, false, false},   {"1", '1', false, false},         {"F1", VK_F1, false, false},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(IsKeypadDigit(c.vk, c.extended), c.digit) << c.name;
 }
 

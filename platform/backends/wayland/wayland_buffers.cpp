@@ -65,7 +65,7 @@ ShmBuffer* ShmBuffers::Take(int width, int height) {
   if (ShmBuffer* free = idle()) return free;
   // The compositor holds them all: it gives one back once it has shown the next, and
   // one that does not soon gets another buffer rather than a present that hangs.
-  if (buffers_.size() >= kMostBuffers && DispatchUntil(display_, [&] { return idle() != nullptr; }, kReleaseWaitMs))
+  if (buffers_.size() >= kMostBuffers && DispatchUntil(display_, kReleaseWaitMs, [&] { return idle() != nullptr; }))
     return idle();
   std::unique_ptr<ShmBuffer> made = Make(width, height);
   if (!made) return nullptr;

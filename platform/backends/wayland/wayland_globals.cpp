@@ -87,7 +87,7 @@ bool Globals::Bind(int timeoutMs) {
     static const wl_callback_listener kDone = {
         [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
     wl_callback_add_listener(sync.get(), &kDone, &done);
-    if (!DispatchUntil(display_, [&] { return done; }, timeoutMs)) return false;
+    if (!DispatchUntil(display_, timeoutMs, [&] { return done; })) return false;
   }
   return compositor_ && shm_;
 }

@@ -53,7 +53,7 @@ class LibdecorToplevel final : public Toplevel {
     // The toplevel comes once the plugin is ready; it must exist before it is
     // maximized, and maximized before the first commit.
     const auto ready = [this] { return libdecorFailed || libdecor_frame_get_xdg_toplevel(frame_.get()) != nullptr; };
-    if (!DispatchUntil(display, ready, timeoutMs) || libdecorFailed) return false;
+    if (!DispatchUntil(display, timeoutMs, ready) || libdecorFailed) return false;
     libdecor_frame_set_title(frame_.get(), title.c_str());
     libdecor_frame_set_app_id(frame_.get(), kAppId);
     libdecor_frame_set_maximized(frame_.get());

@@ -76,7 +76,7 @@ class WaylandScreen final : public Screen {
     toplevel_ = globals_.Decorations() != nullptr ? MakeXdgToplevel(globals_, surface_.get(), utf8Title, state_)
                                                   : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
     if (!toplevel_) return false;
-    if (!DispatchUntil(display_.get(), [this] { return state_.configured; }, kAnswerMs)) return false;
+    if (!DispatchUntil(display_.get(), kAnswerMs, [this] { return state_.configured; })) return false;
     state_.resized = false;
     scale_ = scale > 0 ? scale : outputScale_;
     width_ = std::max(1, state_.width * outputScale_ / scale_);

@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <wayland-client.h>
 
+#include <algorithm>
+#include <chrono>
 #include <span>
 
 namespace platform::wayland {
@@ -22,8 +24,15 @@ void FlushSome(wl_display* display);
 // Dispatches the compositor's events until `done()` holds, for at most `timeoutMs`;
 // whether it holds.
 template <typename Done>
-bool DispatchUntil(wl_display* display, Done done, int timeoutMs);
+bool DispatchUntil(wl_display* display, int timeoutMs, Done done) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    WaitOnce(display, {}, static_cast<int>(std::min<long long>(left, 1 << 30)));
+  }
+  return true;
+}
 
 }  // namespace platform::wayland
-
-#include "platform/backends/wayland/wayland_wait_inl.h"

@@ -37,6 +37,7 @@ Key KeyFromVirtualKey(unsigned vk) {
     case VK_INSERT: return Key::Insert;
     case VK_DELETE: return Key::Delete;
     // Modifiers, locks, the keypad's centre without Num Lock, and the like.
+    // clang-format off
     case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT:
     case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL:
     case VK_MENU: case VK_LMENU: case VK_RMENU:
@@ -44,6 +45,7 @@ Key KeyFromVirtualKey(unsigned vk) {
     case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
     case VK_CLEAR: case VK_PAUSE: case VK_SNAPSHOT: case VK_PROCESSKEY:
       return Key::NoCode;
+    // clang-format on
     default: break;
   }
   if (vk >= 'A' && vk <= 'Z') return Key::Letter;
@@ -79,9 +81,11 @@ bool IsKeypadDigit(unsigned vk, bool extended) {
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return true;
   if (extended) return false;
   switch (vk) {
+    // clang-format off
     case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT:
     case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
       return true;
+    // clang-format on
     default:
       return false;
   }
