@@ -40,8 +40,8 @@ void MakeDirectories(const std::string& dir) {
       const int error = errno;
       struct stat status {};
       // A file on the way is named by the mkdir below it, which finds no directory.
-      const bool there = error == EEXIST && (end != std::string::npos ||
-                                             (stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)));
+      const bool there = error == EEXIST &&
+                         (end != std::string::npos || (stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)));
       if (!there) Fail("cannot create directory '" + part + "': " + std::strerror(error));
     }
     if (end == std::string::npos) return;

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "app/futtatas.h"
+#include "platform/backends/headless/screen_headless.h"
 #include "platform/graph.h"
 #include "platform/palette.h"
-#include "platform/backends/headless/screen_headless.h"
 
 namespace {
 
@@ -74,8 +74,7 @@ bool ReadAll(int in, void* data, std::size_t size) {
 
 void OpenHeadless(int width, int height) {
   platform::CloseGraph();
-  platform::SetScreenOpener(
-      [width, height] { return std::make_unique<platform::HeadlessScreen>(width, height); });
+  platform::SetScreenOpener([width, height] { return std::make_unique<platform::HeadlessScreen>(width, height); });
 }
 
 std::vector<platform::Surface> RenderFrames(int width, int height, std::vector<std::size_t>* tells) {

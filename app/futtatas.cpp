@@ -2,8 +2,8 @@
 
 #include "app/bemutatas.h"
 #include "app/globalisok.h"
-#include "platform/keyboard.h"
 #include "platform/graph.h"
+#include "platform/keyboard.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"
 

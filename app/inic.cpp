@@ -35,9 +35,9 @@ void Inic() {
   SetTextJustify(CenterText, TopText);
   OutTextXY(Szel + 1, 2, Cim);
 
-  const Int16 JobbX = XMax - 2 - Szel;        // left edge of the right half
-  const Int16 KozepX = XMax - 2 - Szel / 2;   // splits the bottom-right quarter
-  const Int16 AlsoY = YMax - 2 - Mag;         // top edge of the bottom half
+  const Int16 JobbX = XMax - 2 - Szel;       // left edge of the right half
+  const Int16 KozepX = XMax - 2 - Szel / 2;  // splits the bottom-right quarter
+  const Int16 AlsoY = YMax - 2 - Mag;        // top edge of the bottom half
   const Int16 KozepY = YMax - 2 - Mag / 2;
   A[1] = {{2, 10}, {Szel - 2, Mag + 8}, "Eredeti", 4};
   A[2] = {{JobbX, 10}, {XMax - 2, Mag + 8}, "Nagy\xA1t\xA0s dupl\xA0zva", 1};

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
 #if defined(_WIN32) || defined(__EMSCRIPTEN__)
     platform::SetScreenOpener([scale = parsed.options.scale] { return platform::OpenDesktopScreen(Cim, scale); });
 #else
-    platform::SetScreenOpener([options = parsed.options] { return OpenLinuxDesktop(options.backend, Cim, options.scale); });
+    platform::SetScreenOpener(
+        [options = parsed.options] { return OpenLinuxDesktop(options.backend, Cim, options.scale); });
 #endif
     Futtatas();
   } catch (const std::bad_alloc&) {

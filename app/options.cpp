@@ -102,7 +102,8 @@ ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable, con
     switch (option) {
       case kScale: {
         const std::optional<int> scale = platform::ParseScale(optarg);
-        if (!scale) return Failure("invalid scale '" + std::string(optarg) + "'; a scale is a whole number from 1 to 8");
+        if (!scale)
+          return Failure("invalid scale '" + std::string(optarg) + "'; a scale is a whole number from 1 to 8");
         parsed.options.scale = *scale;
         break;
       }
@@ -145,7 +146,8 @@ ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable, con
   }
   if (backendVariable != nullptr && *backendVariable != '\0') {
     const std::string_view backend = backendVariable;
-    if (backend == "x11") parsed.options.backend = Backend::X11;
+    if (backend == "x11")
+      parsed.options.backend = Backend::X11;
     else if (backend == "wayland")
       parsed.options.backend = Backend::Wayland;
     else

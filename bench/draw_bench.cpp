@@ -53,8 +53,7 @@ const Table kTables[] = {{"river", &RiverMap}, {"sine", &SampledTable}};
 
 // Times `draw` after `setUp`, once it has been seen to leave the same picture as the
 // pixel-by-pixel drawing that observing stores forces.
-void Draw(benchmark::State& state, Size size, const std::function<void()>& setUp,
-          const std::function<void()>& draw) {
+void Draw(benchmark::State& state, Size size, const std::function<void()>& setUp, const std::function<void()>& draw) {
   OpenHeadless(size.width, size.height);
   setUp();
   platform::ObserveStores([](std::size_t, std::size_t, std::size_t, std::uint8_t) {});
@@ -77,8 +76,7 @@ void Draw(benchmark::State& state, Size size, const std::function<void()>& setUp
 
 // Records what `draw` stores after `setUp`, checks that the replay leaves the same
 // picture, and then times the replay alone.
-void Floor(benchmark::State& state, Size size, const std::function<void()>& setUp,
-           const std::function<void()>& draw) {
+void Floor(benchmark::State& state, Size size, const std::function<void()>& setUp, const std::function<void()>& draw) {
   OpenHeadless(size.width, size.height);
   setUp();
   std::vector<std::uint8_t> replayed = platform::GraphSurface().pixels;  // empty before InitGraph
@@ -103,8 +101,7 @@ void Floor(benchmark::State& state, Size size, const std::function<void()>& setU
 // Both of them, under `name` and `name/floor`.
 void WithFloor(const std::string& name, Size size, std::function<void()> setUp, std::function<void()> draw,
                benchmark::TimeUnit unit) {
-  benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { Draw(s, size, setUp, draw); })
-      ->Unit(unit);
+  benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { Draw(s, size, setUp, draw); })->Unit(unit);
   benchmark::RegisterBenchmark((name + "/floor").c_str(), [=](benchmark::State& s) {
     Floor(s, size, setUp, draw);
   })->Unit(unit);
@@ -116,9 +113,9 @@ const bool kDemonstrations = [] {
   for (const Table& table : kTables)
     for (const Size& size : kSizes) {
       auto made = std::make_shared<FuggvenyTabla>();
-      WithFloor("Demonstration/" + std::string(table.name) + "/" + size.Name(), size,
-                [made, make = table.make] { *made = make(); },
-                [made] { Bemutatas(*made); }, benchmark::kMicrosecond);
+      WithFloor(
+          "Demonstration/" + std::string(table.name) + "/" + size.Name(), size,
+          [made, make = table.make] { *made = make(); }, [made] { Bemutatas(*made); }, benchmark::kMicrosecond);
     }
   return true;
 }();
@@ -152,11 +149,14 @@ void PutPixels() {
     for (int y = 1; y <= 100; ++y) platform::PutPixel(x, y, (x + y) & 0xFF);
 }
 const bool kPutPixel = [] {
-  WithFloor("PutPixel", {640, 480}, [] {
-    std::int16_t driver = platform::Detect, mode = 0;
-    platform::InitGraph(driver, mode, "");
-    platform::SetViewPort(2, 19, 311, 237, platform::ClipOff);
-  }, PutPixels, benchmark::kMicrosecond);
+  WithFloor(
+      "PutPixel", {640, 480},
+      [] {
+        std::int16_t driver = platform::Detect, mode = 0;
+        platform::InitGraph(driver, mode, "");
+        platform::SetViewPort(2, 19, 311, 237, platform::ClipOff);
+      },
+      PutPixels, benchmark::kMicrosecond);
   return true;
 }();
 

@@ -18,7 +18,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Aggregate && !median) continue;
       Seconds& s = seconds_[run.run_name.function_name];
-      if (median || !s.fromMedian) s.value = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (median || !s.fromMedian)
+        s.value = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       s.fromMedian = s.fromMedian || median;
     }
   }
@@ -34,8 +35,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
       if (measured == seconds_.end() || floor.value <= 0) continue;
       if (!any) std::printf("\nBeside the floor (real time per iteration, this run):\n");
       any = true;
-      std::printf("  %-34s %10.1f us  floor %10.1f us  %5.2fx\n", measured->first.c_str(),
-                  measured->second.value * 1e6, floor.value * 1e6, measured->second.value / floor.value);
+      std::printf("  %-34s %10.1f us  floor %10.1f us  %5.2fx\n", measured->first.c_str(), measured->second.value * 1e6,
+                  floor.value * 1e6, measured->second.value / floor.value);
     }
     std::fflush(stdout);
   }

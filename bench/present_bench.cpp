@@ -17,8 +17,8 @@
 
 #include "app/frames.h"
 #include "platform/backends/x11/x11_screen.h"
-#include "platform/magnify.h"
 #include "platform/changes.h"
+#include "platform/magnify.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/surface.h"
@@ -40,16 +40,17 @@ platform::Screen* WindowOfSize(int width, int height, std::string& error) {
   if (screen && screen->Width() == width && screen->Height() == height) return screen.get();
   screen.reset();
   try {
-    servers.push_back(
-        std::make_unique<wintest::Xvfb>(std::to_string(width) + "x" + std::to_string(height) + "x24"));
+    servers.push_back(std::make_unique<wintest::Xvfb>(std::to_string(width) + "x" + std::to_string(height) + "x24"));
   } catch (const std::exception& e) {
     error = std::string("no private Xvfb (is it installed?): ") + e.what();
     return nullptr;
   }
   setenv("DISPLAY", servers.back()->Display().c_str(), 1);
   screen = platform::OpenX11Screen("bench", {}, 1);
-  if (!screen) error = "no window on the private display";
-  else if (screen->Width() != width || screen->Height() != height) error = "the window is not the display's size";
+  if (!screen)
+    error = "no window on the private display";
+  else if (screen->Width() != width || screen->Height() != height)
+    error = "the window is not the display's size";
   if (!error.empty()) screen.reset();
   return screen.get();
 }
@@ -129,9 +130,7 @@ const bool kPresent = [] {
         ->UseRealTime();
     for (const auto& [kind, timed] : {std::pair<const char*, Timed>{"Present/", Present}, {"Magnify/", Magnify}}) {
       const std::string name = kind + size;
-      benchmark::RegisterBenchmark(name.c_str(), timed, width, height)
-          ->Unit(benchmark::kMicrosecond)
-          ->UseRealTime();
+      benchmark::RegisterBenchmark(name.c_str(), timed, width, height)->Unit(benchmark::kMicrosecond)->UseRealTime();
       benchmark::RegisterBenchmark((name + "/floor").c_str(), ConvertFloor, width, height)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();

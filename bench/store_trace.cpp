@@ -10,8 +10,9 @@ namespace bench {
 
 StoreTrace StoreTrace::Record(const std::function<void()>& draw) {
   StoreTrace trace;
-  platform::ObserveStores([&trace](std::size_t offset, std::size_t count, std::size_t step,
-                                   std::uint8_t color) { trace.Add(offset, count, step, color); });
+  platform::ObserveStores([&trace](std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color) {
+    trace.Add(offset, count, step, color);
+  });
   draw();
   platform::ObserveStores(nullptr);
   return trace;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "panels/kepterulet.h"
 #include "panels/keprajz.h"
+#include "panels/kepterulet.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ constexpr Suly Kernel(std::array<std::array<std::int32_t, 3>, 3> rows) {
 }  // namespace
 
 constexpr Tomb<Suly, Eszak, Nyugat> Mennyire = {{
-    Kernel({{{0, 1, 0}, {0, -1, 0}, {0, 0, 0}}}),   // Eszak
-    Kernel({{{0, 1, 1}, {0, -2, 0}, {0, 0, 0}}}),   // EszakKelet
-    Kernel({{{0, 0, 0}, {0, -1, 1}, {0, 0, 0}}}),   // Kelet
-    Kernel({{{0, 0, 0}, {0, -1, 0}, {0, 1, 0}}}),   // Del
-    Kernel({{{0, 0, 0}, {1, -1, 0}, {0, 0, 0}}}),   // Nyugat
+    Kernel({{{0, 1, 0}, {0, -1, 0}, {0, 0, 0}}}),  // Eszak
+    Kernel({{{0, 1, 1}, {0, -2, 0}, {0, 0, 0}}}),  // EszakKelet
+    Kernel({{{0, 0, 0}, {0, -1, 1}, {0, 0, 0}}}),  // Kelet
+    Kernel({{{0, 0, 0}, {0, -1, 0}, {0, 1, 0}}}),  // Del
+    Kernel({{{0, 0, 0}, {1, -1, 0}, {0, 0, 0}}}),  // Nyugat
 }};
 
 namespace {

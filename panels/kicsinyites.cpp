@@ -1,7 +1,7 @@
 #include "panels/kicsinyites.h"
 
-#include "panels/kepterulet.h"
 #include "panels/keprajz.h"
+#include "panels/kepterulet.h"
 
 void KicsinyitElhagyva(Ablak A, FuggvenyTabla T) {
   KepTerulet(A);

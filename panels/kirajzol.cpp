@@ -1,7 +1,7 @@
 #include "panels/kirajzol.h"
 
-#include "panels/kepterulet.h"
 #include "panels/keprajz.h"
+#include "panels/kepterulet.h"
 
 void Kirajzol(Ablak A, FuggvenyTabla T) {
   KepTerulet(A);

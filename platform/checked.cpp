@@ -10,8 +10,7 @@ namespace platform {
 
 void RangeError() {
   // The caller's return address is the failing check in the program's code.
-  const auto address = reinterpret_cast<std::uintptr_t>(
-      __builtin_extract_return_addr(__builtin_return_address(0)));
+  const auto address = reinterpret_cast<std::uintptr_t>(__builtin_extract_return_addr(__builtin_return_address(0)));
   ReleaseAll();  // the screen closes before the line is written
   std::fprintf(stderr, "Runtime error 201 at $%016" PRIXPTR "\n", address);
   Halt(201);

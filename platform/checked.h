@@ -20,14 +20,14 @@ class Checked {
 
   // Implicit on purpose: every store into a checked value is a checked narrowing.
   template <class T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   constexpr Checked(T value) {  // NOLINT(google-explicit-constructor)
     if (!std::in_range<Raw>(value)) RangeError();
     raw_ = static_cast<Raw>(value);
   }
   template <class OtherRaw>
   constexpr Checked(Checked<OtherRaw> other) : Checked(other.raw()) {}  // NOLINT
-  Checked(double) = delete;  // reals reach integers only through Round
+  Checked(double) = delete;                                             // reals reach integers only through Round
 
   constexpr operator std::int32_t() const { return raw_; }  // NOLINT
   constexpr Raw raw() const { return raw_; }

@@ -19,11 +19,11 @@ detail::DrawingState detail::state;
 
 namespace {
 
+using detail::Heard;
 using detail::Rect;
 using detail::state;
-using detail::Heard;
-using detail::Touched;
 using detail::surface;
+using detail::Touched;
 
 StoreObserver observer;
 bool surfaceChanged = false;  // since the last present
@@ -144,7 +144,7 @@ void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_v
       return;
     }
     surface = Surface(opened->Width(), opened->Height());
-    ResetTiles(0);  // a new surface holds 0 throughout
+    ResetTiles(0);                                       // a new surface holds 0 throughout
     shown = Surface(opened->Width(), opened->Height());  // now, not at the first present
     shownValid = false;
     {
@@ -222,8 +222,7 @@ std::optional<PixelBlock> DirectPixels(std::int32_t x1, std::int32_t y1, std::in
   const std::int64_t ay1 = std::int64_t{state.viewport.y1} + y1;
   const std::int64_t ax2 = std::int64_t{state.viewport.x1} + x2;
   const std::int64_t ay2 = std::int64_t{state.viewport.y1} + y2;
-  if (observer || ax1 > ax2 || ay1 > ay2 || ax1 < c.x1 || ay1 < c.y1 || ax2 > c.x2 || ay2 > c.y2)
-    return std::nullopt;
+  if (observer || ax1 > ax2 || ay1 > ay2 || ax1 < c.x1 || ay1 < c.y1 || ax2 > c.x2 || ay2 > c.y2) return std::nullopt;
   Touch(static_cast<int>(ax1), static_cast<int>(ay1), static_cast<int>(ax2), static_cast<int>(ay2));
   if (!surfaceChanged) MarkChanged();
   return PixelBlock(&surface.At(static_cast<int>(ax1), static_cast<int>(ay1)), surface.width, x1, y1);

@@ -85,8 +85,7 @@ void WakeGraphScreen();
 // While set, called with every store into the surface, in order: `count` pixels of
 // `color` from `offset` (y * width + x) on, `step` apart. For benchmarks and tools
 // that record where drawing lands; drawing is slower meanwhile.
-using StoreObserver =
-    std::function<void(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color)>;
+using StoreObserver = std::function<void(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color)>;
 void ObserveStores(StoreObserver observer);
 
 // The palette index a colour is stored as. The surface holds 0..255; the one larger

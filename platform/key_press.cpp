@@ -8,8 +8,8 @@ KeyWithText PairKeyWithText(const KeyDown& down, std::u32string_view text) {
   if (CodesFor(down).count == 0) return KeyWithText::Both;
   if (text.size() != 1) return KeyWithText::TextOnly;
   // Shift or Caps Lock may have made the letter a capital.
-  const char32_t typed = text[0] >= U'A' && text[0] <= U'Z' && down.key == Key::Letter ? text[0] - U'A' + U'a'
-                                                                                        : text[0];
+  const char32_t typed =
+      text[0] >= U'A' && text[0] <= U'Z' && down.key == Key::Letter ? text[0] - U'A' + U'a' : text[0];
   return typed == down.character ? KeyWithText::KeyOnly : KeyWithText::TextOnly;
 }
 

@@ -31,10 +31,10 @@ constexpr std::array kNamed = std::to_array<NamedKeysym>({
 static_assert(std::is_sorted(kNamed.begin(), kNamed.end(),
                              [](const NamedKeysym& a, const NamedKeysym& b) { return a.keysym < b.keysym; }));
 
-constexpr std::uint32_t kKeypadFirst = 0xff80;    // KP_Space
-constexpr std::uint32_t kKeypadLast = 0xffbd;     // KP_Equal
-constexpr std::uint32_t kKeypadOperators = 0xffaa;  // KP_Multiply: from here on keys that type
-constexpr std::uint32_t kFunctionKeysyms = 0xfd00;  // and above: keys that type nothing of their own
+constexpr std::uint32_t kKeypadFirst = 0xff80;         // KP_Space
+constexpr std::uint32_t kKeypadLast = 0xffbd;          // KP_Equal
+constexpr std::uint32_t kKeypadOperators = 0xffaa;     // KP_Multiply: from here on keys that type
+constexpr std::uint32_t kFunctionKeysyms = 0xfd00;     // and above: keys that type nothing of their own
 constexpr std::uint32_t kUnicodeKeysyms = 0x01000000;  // plus the code point
 
 }  // namespace

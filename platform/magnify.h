@@ -62,9 +62,11 @@ void MagnifyArea(const Surface& surface, Area area, int scale, const PixelTable&
         for (int copy = 0; copy < scale; ++copy, at += kBytes) std::memcpy(at, bytes, kBytes);
       }
     }
-    for (int rest = out.width - whole * scale; rest > 0; --rest, at += kBytes) std::memcpy(at, table[*from].data(), kBytes);
+    for (int rest = out.width - whole * scale; rest > 0; --rest, at += kBytes)
+      std::memcpy(at, table[*from].data(), kBytes);
     // The row's copies below it.
-    for (int copy = 1; copy < scale && dy + copy < out.height; ++copy) std::memcpy(row + copy * to.pitch, row, rowBytes);
+    for (int copy = 1; copy < scale && dy + copy < out.height; ++copy)
+      std::memcpy(row + copy * to.pitch, row, rowBytes);
   }
 }
 

@@ -28,8 +28,7 @@ constexpr std::array<std::array<int, 5>, 9> kBlockLevels = {{
 // clang-format on
 
 constexpr Rgb From6(Rgb6 c) {
-  return {static_cast<std::uint8_t>(c.r * 4), static_cast<std::uint8_t>(c.g * 4),
-          static_cast<std::uint8_t>(c.b * 4)};
+  return {static_cast<std::uint8_t>(c.r * 4), static_cast<std::uint8_t>(c.g * 4), static_cast<std::uint8_t>(c.b * 4)};
 }
 
 Palette Build() {

@@ -15,9 +15,9 @@ namespace platform {
 struct TextInput {
   char32_t character = 0;  // one Unicode character typed into the window
 };
-struct Repaint {};  // the window was uncovered, restored or resized: present again
+struct Repaint {};       // the window was uncovered, restored or resized: present again
 struct CloseRequest {};  // the user closed the window
-struct Wake {};  // another thread has posted work (terminal keys) for the waiting one
+struct Wake {};          // another thread has posted work (terminal keys) for the waiting one
 
 using ScreenEvent = std::variant<KeyDown, TextInput, Repaint, CloseRequest, Wake>;
 

@@ -12,9 +12,7 @@ using detail::state;
 using detail::surface;
 
 Int16 TextHeight(std::string_view) { return kGlyphSize; }
-Int16 TextWidth(std::string_view text) {
-  return static_cast<std::int64_t>(text.size()) * kGlyphSize;
-}
+Int16 TextWidth(std::string_view text) { return static_cast<std::int64_t>(text.size()) * kGlyphSize; }
 
 void SetTextJustify(Word horiz, Word vert) {
   if (horiz > RightText || vert > TopText) {

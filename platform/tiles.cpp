@@ -172,7 +172,8 @@ TileMask Tiles::Differences(Surface& surface) {
   mask.marked.assign(now_.size(), 0);
   for (const int t : changed_) {
     const Content& c = now_[static_cast<std::size_t>(t)];
-    mask.marked[static_cast<std::size_t>(t)] = c.kind == Content::kAnything || !(c == shown_[static_cast<std::size_t>(t)]);
+    mask.marked[static_cast<std::size_t>(t)] =
+        c.kind == Content::kAnything || !(c == shown_[static_cast<std::size_t>(t)]);
   }
   return mask;
 }

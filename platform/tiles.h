@@ -78,8 +78,8 @@ class Tiles {
   std::vector<std::uint8_t> flags_;
   std::vector<int> changed_, others_;
   std::vector<int> visit_, stored_;  // a fill's, kept for their room
-  int fillColor_ = -1;  // of the last fill, or -1 when unknown
-  bool waiting_ = false;  // whether a tile may be waiting
+  int fillColor_ = -1;               // of the last fill, or -1 when unknown
+  bool waiting_ = false;             // whether a tile may be waiting
 };
 
 }  // namespace platform

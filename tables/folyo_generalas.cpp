@@ -1,20 +1,26 @@
 #include "tables/folyo_generalas.h"
 
-void Arkotas(FuggvenyTabla& T, Int16& I0, Int16& J0, double RI1, double RI2, double RJ1,
-             double RJ2, platform::RandomDraws& forras) {
+void Arkotas(FuggvenyTabla& T, Int16& I0, Int16& J0, double RI1, double RI2, double RJ1, double RJ2,
+             platform::RandomDraws& forras) {
   const Byte M = T.FV[I0][J0];  // the river value
   Int16 DB = 0;
   while (I0 >= 3 && I0 <= T.N - 2 && J0 >= 3 && J0 <= T.M - 2) {
     Int16 I;
     double R = forras.Real();
-    if (R < RI1) I = I0 + 1;
-    else if (R < RI1 + RI2) I = I0;
-    else I = I0 - 1;
+    if (R < RI1)
+      I = I0 + 1;
+    else if (R < RI1 + RI2)
+      I = I0;
+    else
+      I = I0 - 1;
     Int16 J;
     R = forras.Real();
-    if (R < RJ1) J = J0 + 1;
-    else if (R < RJ1 + RJ2) J = J0;
-    else J = J0 - 1;
+    if (R < RJ1)
+      J = J0 + 1;
+    else if (R < RJ1 + RJ2)
+      J = J0;
+    else
+      J = J0 - 1;
     T.FV[I][J] = M;
     T.FV[I + 1][J] = M;
     T.FV[I][J + 1] = M;

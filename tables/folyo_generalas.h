@@ -14,5 +14,5 @@ void FolyoGeneralas(FuggvenyTabla& T, platform::RandomDraws& forras);
 // lies in rows 3..N-2 and columns 3..M-2, then walks back a random number of steps
 // along river cells. RI1/RI2: chance of row + 1 / same row; RJ1/RJ2 likewise for
 // columns. Draws: two reals per step dug, then one integer.
-void Arkotas(FuggvenyTabla& T, Int16& I0, Int16& J0, double RI1, double RI2, double RJ1,
-             double RJ2, platform::RandomDraws& forras);
+void Arkotas(FuggvenyTabla& T, Int16& I0, Int16& J0, double RI1, double RI2, double RJ1, double RJ2,
+             platform::RandomDraws& forras);

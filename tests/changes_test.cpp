@@ -41,9 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChangesCase{"SamePicturesNone", {}, {}}, ChangesCase{"OnePixel", {{3, 2}}, {{3, 2, 1, 1}}},
                       ChangesCase{"TheLastPixel", {{7, 5}}, {{7, 5, 1, 1}}},
                       ChangesCase{"ARowEndToEnd", {{0, 0}, {7, 0}}, {{0, 0, 8, 1}}},
-                      ChangesCase{"TwoSeparateBands",
-                                  {{2, 1}, {4, 1}, {3, 2}, {0, 4}, {1, 5}},
-                                  {{2, 1, 3, 2}, {0, 4, 2, 2}}},
+                      ChangesCase{
+                          "TwoSeparateBands", {{2, 1}, {4, 1}, {3, 2}, {0, 4}, {1, 5}}, {{2, 1, 3, 2}, {0, 4, 2, 2}}},
                       // Each row differs elsewhere: the band is as wide as all of them reach.
                       ChangesCase{"ABandIsTheUnionOfItsRows", {{1, 1}, {6, 2}, {3, 3}, {4, 3}}, {{1, 1, 6, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -52,11 +51,11 @@ TEST(Changes, ChangesFarApartInOneRowStayApartAndNearOnesJoin) {
   Surface before(300, 20);
   Surface now = before;
   for (int y = 2; y <= 5; ++y) {
-    now.At(10, y) = 1;   // and 19 unchanged pixels on
-    now.At(30, y) = 1;   // then a gap wider than a rectangle is worth
+    now.At(10, y) = 1;  // and 19 unchanged pixels on
+    now.At(30, y) = 1;  // then a gap wider than a rectangle is worth
     now.At(200, y) = 1;
   }
-  now.At(205, 6) = 1;    // continues the right-hand area one row down
+  now.At(205, 6) = 1;  // continues the right-hand area one row down
   const std::vector<Area> areas = platform::ChangedAreas(before, now);
   EXPECT_EQ(areas, (std::vector<Area>{{10, 2, 21, 4}, {200, 2, 6, 5}}));
   platform::CopyAreas(now, areas, before);

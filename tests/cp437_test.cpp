@@ -18,8 +18,16 @@ TEST(Cp437Test, TheProgramsLettersMapBothWays) {
     std::uint8_t byte;
     char32_t unicode;
   };
-  for (const Case& c : {Case{'A', U'A'}, {0x82, U'é'}, {0x90, U'É'}, {0x93, U'ô'}, {0x94, U'ö'},
-                        {0xA0, U'á'}, {0xA1, U'í'}, {0xA2, U'ó'}, {0xDB, U'█'}, {0xFF, 0xA0}}) {
+  for (const Case& c : {Case{'A', U'A'},
+                        {0x82, U'é'},
+                        {0x90, U'É'},
+                        {0x93, U'ô'},
+                        {0x94, U'ö'},
+                        {0xA0, U'á'},
+                        {0xA1, U'í'},
+                        {0xA2, U'ó'},
+                        {0xDB, U'█'},
+                        {0xFF, 0xA0}}) {
     EXPECT_EQ(Cp437ToUnicode(c.byte), c.unicode) << int(c.byte);
     EXPECT_EQ(UnicodeToCp437(c.unicode), c.byte) << int(c.byte);
   }
@@ -27,9 +35,7 @@ TEST(Cp437Test, TheProgramsLettersMapBothWays) {
   EXPECT_EQ(UnicodeToCp437(U'€'), std::nullopt);
 }
 
-TEST(Cp437Test, TranscodesToUtf8) {
-  EXPECT_EQ(Cp437ToUtf8("Nagy\xA1t\xA2 \x90-K \xDB"), "Nagyító É-K █");
-}
+TEST(Cp437Test, TranscodesToUtf8) { EXPECT_EQ(Cp437ToUtf8("Nagy\xA1t\xA2 \x90-K \xDB"), "Nagyító É-K █"); }
 
 namespace {
 std::string ConsoleLineUnder(const char* locale) {

@@ -85,9 +85,8 @@ Drawing Draw(const NamedPanel& panel, const Ablak& window, const FuggvenyTabla& 
 
 TEST(DirectDrawingTest, EveryPanelDrawsTheSamePictureEitherWay) {
   std::mt19937 gen(7);
-  const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {7, 1},  {2, 2},   {3, 3},  {4, 5},   {5, 4},
-                                       {37, 64}, {64, 37}, {99, 99}, {100, 100}, {0, 0}, {-3, 5},
-                                       {101, 0}, {0, 120}};
+  const std::pair<int, int> sizes[] = {{1, 1},   {1, 7},   {7, 1},     {2, 2}, {3, 3},  {4, 5},   {5, 4},  {37, 64},
+                                       {64, 37}, {99, 99}, {100, 100}, {0, 0}, {-3, 5}, {101, 0}, {0, 120}};
   for (const NamedPanel& panel : kPanels)
     for (const auto& [n, m] : sizes) {
       const FuggvenyTabla table = RandomTable(n, m, panel.maxCell, gen);

@@ -70,10 +70,7 @@ TEST(ElkiemelesTest, TablesBelowThreeDrawNothing) {
 
 TEST(ElkiemelesTest, RiverEdgesAndTheValueBeyondThePalette) {
   // Land 100, river 36.
-  const Grid map = {{100, 100, 100, 100},
-                    {100, 36, 36, 100},
-                    {100, 100, 36, 100},
-                    {100, 100, 100, 100}};
+  const Grid map = {{100, 100, 100, 100}, {100, 36, 36, 100}, {100, 100, 36, 100}, {100, 100, 100, 100}};
   PanelSurface north;
   Elkiemeles(kWindow, TableOf(map), Eszak);
   // (2, 2): river under land, 128 + 100 - 36; (2, 3): land under river, 128 + 36 - 100.

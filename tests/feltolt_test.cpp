@@ -83,7 +83,7 @@ TEST(FeltoltTest, RowsFollowYColumnsFollowXAndTiesGoToEven) {
 TEST(FeltoltDeathTest, AValueBeyondAByteOrMoreThan100SamplesIsRuntimeError201) {
   FuggvenyTabla t;
   const KetValtozosFv tooHigh{0, 0, 0, 0, &JustX, -300, -201};  // 300 at x = 0
-  const KetValtozosFv tooWide{1, 101, 0, 0, &JustX, 0, 9900};  // 101 columns
+  const KetValtozosFv tooWide{1, 101, 0, 0, &JustX, 0, 9900};   // 101 columns
   EXPECT_EXIT(Feltolt(tooHigh, 1, 1, t), ExitedWithCode(201), kRuntimeError201);
   EXPECT_EXIT(Feltolt(tooWide, 1, 1, t), ExitedWithCode(201), kRuntimeError201);
 }

@@ -67,23 +67,22 @@ TEST(ArkotasTest, DigsTwoByTwoBlocksUntilTheEdgeZoneThenWalksBack) {
   t.FV[5][5] = kRiver;
   Int16 I0 = 5, J0 = 5;
   // Rows: < 0.3 down, < 0.8 stay, else up. Columns: < 0.3 right, < 0.7 stay, else left.
-  ScriptedDraws draws({0.1, 0.6,   // (6, 5)
-                       0.95, 0.05, // (5, 6)
-                       0.1, 0.1,   // (6, 7)
-                       0.1, 0.1,   // (7, 8)
-                       0.1, 0.1},  // (8, 9): column 9 leaves the zone
+  ScriptedDraws draws({0.1, 0.6,    // (6, 5)
+                       0.95, 0.05,  // (5, 6)
+                       0.1, 0.1,    // (6, 7)
+                       0.1, 0.1,    // (7, 8)
+                       0.1, 0.1},   // (8, 9): column 9 leaves the zone
                       {3});
   Arkotas(t, I0, J0, 0.3, 0.5, 0.3, 0.4, draws);
 
   EXPECT_TRUE(draws.Exhausted());
-  EXPECT_EQ(draws.bounds, std::vector<std::uint32_t>{5});  // five steps dug
-  const std::set<std::pair<int, int>> expected = {
-      {5, 5},                                  // the start
-      {6, 5}, {7, 5}, {6, 6}, {7, 6},          // step 1
-      {5, 6}, {5, 7}, {6, 7},                  // step 2, with (6, 6) again
-      {7, 7}, {6, 8}, {7, 8},                  // step 3
-      {8, 8}, {7, 9}, {8, 9},                  // step 4
-      {9, 9}, {8, 10}, {9, 10}};               // step 5
+  EXPECT_EQ(draws.bounds, std::vector<std::uint32_t>{5});                           // five steps dug
+  const std::set<std::pair<int, int>> expected = {{5, 5},                           // the start
+                                                  {6, 5}, {7, 5},  {6, 6}, {7, 6},  // step 1
+                                                  {5, 6}, {5, 7},  {6, 7},          // step 2, with (6, 6) again
+                                                  {7, 7}, {6, 8},  {7, 8},          // step 3
+                                                  {8, 8}, {7, 9},  {8, 9},          // step 4
+                                                  {9, 9}, {8, 10}, {9, 10}};        // step 5
   EXPECT_EQ(RiverCells(t), expected);
   // Back three: up to (7, 9); up is land, left to (7, 8); up to (6, 8).
   EXPECT_EQ(I0, 6);
@@ -108,7 +107,7 @@ TEST(ArkotasTest, WalkingBackTakesTheFirstRiverNeighbourInItsOrder) {
   // From (2, 5), outside the zone, one step back along whatever is river around it.
   struct Case {
     std::vector<std::pair<int, int>> river;  // offsets from the position
-    int row, column;                          // where the step ends
+    int row, column;                         // where the step ends
   };
   const Case cases[] = {
       {{{-1, 0}, {0, -1}, {-1, -1}, {1, 0}, {0, 1}}, 1, 5},  // up first

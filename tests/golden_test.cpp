@@ -51,8 +51,7 @@ bool WritePng(const std::string& path, const platform::Surface& frame) {
     }
     png_set_PLTE(png, info, colors.data(), static_cast<int>(colors.size()));
     png_write_info(png, info);
-    for (int y = 0; y < frame.height; ++y)
-      png_write_row(png, &frame.pixels[static_cast<std::size_t>(y) * frame.width]);
+    for (int y = 0; y < frame.height; ++y) png_write_row(png, &frame.pixels[static_cast<std::size_t>(y) * frame.width]);
     png_write_end(png, nullptr);
   }
   png_destroy_write_struct(&png, &info);
@@ -93,10 +92,9 @@ TEST_P(GoldenFrames, EachDemonstrationHasItsFingerprint) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Golden, GoldenFrames,
-    ::testing::ValuesIn(golden::kFrames),
-    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenFrames, ::testing::ValuesIn(golden::kFrames), [](const auto& info) {
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+});
 
 // What the windows hold, against tables and panels made on their own: demonstration k's
 // "Eredeti" shows the k-th table cell for cell, and windows 6 and 7 are the north and

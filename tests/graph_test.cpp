@@ -30,7 +30,7 @@ TEST(GraphTest, InitGraphOpensOnceAndResetsTheDrawingStateEveryTime) {
   // Whole-surface viewport, clipping on, colour 15, background 0, text left and top.
   PutPixel(0, 0, 1);
   PutPixel(12, 8, 1);
-  PutPixel(13, 0, 1);  // off the surface: lost
+  PutPixel(13, 0, 1);       // off the surface: lost
   OutTextXY(1, 1, "\xDB");  // a full block: 8 x 8 set pixels
   const Surface& s = GraphSurface();
   EXPECT_EQ(s.At(0, 0), 1);
@@ -56,8 +56,7 @@ TEST(GraphTest, ARefusedViewPortLeavesThePreviousOne) {
   struct Bad {
     int x1, y1, x2, y2;
   };
-  for (const Bad& b : {Bad{-1, 3, 8, 7}, {2, -1, 8, 7}, {8, 3, 2, 7}, {2, 7, 8, 3}, {2, 3, 12, 7},
-                       {2, 3, 8, 10}}) {
+  for (const Bad& b : {Bad{-1, 3, 8, 7}, {2, -1, 8, 7}, {8, 3, 2, 7}, {2, 7, 8, 3}, {2, 3, 12, 7}, {2, 3, 8, 10}}) {
     SetViewPort(b.x1, b.y1, b.x2, b.y2, ClipOff);
     EXPECT_EQ(GraphResult(), grError) << b.x1 << "," << b.y1 << "," << b.x2 << "," << b.y2;
   }
@@ -111,18 +110,18 @@ TEST(GraphTest, TextPaintsOnlyGlyphPixelsAndIsCutAtTheViewportEvenWithClippingOf
   // glyph starts at x 11 and is cut after two columns, the glyphs' seventh row below y 7.
   OutTextXY(0, 0, "TT");
   EXPECT_EQ(HeadlessGraph::Picture(0, 0, 15, 10, kLegend), (Rows{
-                                                              "bbbbbbbbbbbbbbbb",
-                                                              "bbbbbbbbbbbbbbbb",
-                                                              "bbbaaaaaabbaabbb",
-                                                              "bbbabaababbabbbb",
-                                                              "bbbbbaabbbbbbbbb",
-                                                              "bbbbbaabbbbbbbbb",
-                                                              "bbbbbaabbbbbbbbb",
-                                                              "bbbbbaabbbbbbbbb",
-                                                              "bbbbbbbbbbbbbbbb",
-                                                              "bbbbbbbbbbbbbbbb",
-                                                              "bbbbbbbbbbbbbbbb",
-                                                          }));
+                                                               "bbbbbbbbbbbbbbbb",
+                                                               "bbbbbbbbbbbbbbbb",
+                                                               "bbbaaaaaabbaabbb",
+                                                               "bbbabaababbabbbb",
+                                                               "bbbbbaabbbbbbbbb",
+                                                               "bbbbbaabbbbbbbbb",
+                                                               "bbbbbaabbbbbbbbb",
+                                                               "bbbbbaabbbbbbbbb",
+                                                               "bbbbbbbbbbbbbbbb",
+                                                               "bbbbbbbbbbbbbbbb",
+                                                               "bbbbbbbbbbbbbbbb",
+                                                           }));
 }
 
 TEST(GraphTest, CentredTextStartsHalfItsWidthLeftOfX) {
@@ -150,12 +149,12 @@ TEST(GraphTest, ClearDeviceFillsTheSurfaceAndKeepsTheViewPort) {
   PutPixel(0, 0, 1);
   PutPixel(2, 0, 1);  // outside the kept viewport: clipped
   EXPECT_EQ(HeadlessGraph::Picture(0, 0, 5, 4, kLegend), (Rows{
-                                                            "cccccc",
-                                                            "ccaccc",
-                                                            "cccccc",
-                                                            "cccccc",
-                                                            "cccccc",
-                                                        }));
+                                                             "cccccc",
+                                                             "ccaccc",
+                                                             "cccccc",
+                                                             "cccccc",
+                                                             "cccccc",
+                                                         }));
 }
 
 TEST(GraphTest, AColourBeyondThePaletteShowsAsWhite) {
@@ -177,15 +176,15 @@ TEST(GraphTest, PutPixelLandsOnEveryEdgeOfAClippedViewportAndNowhereBeyond) {
   for (int y = -2; y <= 5; ++y)
     for (int x = -2; x <= 5; ++x) PutPixel(x, y, 1);
   EXPECT_EQ(HeadlessGraph::Picture(0, 0, 9, 7, kLegend), (Rows{
-                                                           "..........",
-                                                           "..........",
-                                                           "...aaaa...",
-                                                           "...aaaa...",
-                                                           "...aaaa...",
-                                                           "...aaaa...",
-                                                           "..........",
-                                                           "..........",
-                                                       }));
+                                                             "..........",
+                                                             "..........",
+                                                             "...aaaa...",
+                                                             "...aaaa...",
+                                                             "...aaaa...",
+                                                             "...aaaa...",
+                                                             "..........",
+                                                             "..........",
+                                                         }));
 }
 
 TEST(GraphTest, APixelDrawnAfterAPresentIsShownAtTheNextWaitAndAClippedOneIsNot) {
@@ -245,13 +244,10 @@ TEST(GraphTest, AnObserverHearsOfEveryStoreInOrderWhileItIsSet) {
   ClearDevice();
   ObserveStores(nullptr);
   PutPixel(0, 0, 4);
-  EXPECT_EQ(heard, (std::vector<Store>{{6, 1, 1, 3},
-                                       {7, 1, 1, 15},
-                                       {11, 2, 1, 2},
-                                       {16, 2, 1, 2},
-                                       {11, 2, 5, 2},
-                                       {12, 2, 5, 2},
-                                       {0, 20, 1, 1}}));
+  EXPECT_EQ(
+      heard,
+      (std::vector<Store>{
+          {6, 1, 1, 3}, {7, 1, 1, 15}, {11, 2, 1, 2}, {16, 2, 1, 2}, {11, 2, 5, 2}, {12, 2, 5, 2}, {0, 20, 1, 1}}));
   EXPECT_EQ(GraphSurface().At(1, 1), 4);  // drawing goes on after the observer has gone
   EXPECT_EQ(GraphSurface().At(0, 0), 1);
 }
@@ -263,15 +259,15 @@ TEST(GraphTest, TextIsCutAtTheViewportsLeftEdgeToo) {
   SetColor(1);
   OutTextXY(-2, 0, "T");  // the glyph starts at x 1; its first two columns are cut
   EXPECT_EQ(HeadlessGraph::Picture(0, 1, 9, 8, kLegend), (Rows{
-                                                           "..........",
-                                                           "...aaaa...",
-                                                           "...aa.a...",
-                                                           "...aa.....",
-                                                           "...aa.....",
-                                                           "...aa.....",
-                                                           "...aa.....",
-                                                           "..........",
-                                                       }));
+                                                             "..........",
+                                                             "...aaaa...",
+                                                             "...aa.a...",
+                                                             "...aa.....",
+                                                             "...aa.....",
+                                                             "...aa.....",
+                                                             "...aa.....",
+                                                             "..........",
+                                                         }));
 }
 
 TEST(GraphTest, DirectPixelsAreGivenOnlyWhenEveryPixelWouldLandAndNobodyListens) {
@@ -321,11 +317,11 @@ TEST(GraphTest, DirectPixelsLandWherePutPixelWouldAndAreShownAtTheNextWait) {
   block->At(1, 2) = 3;
   block->At(2, 2) = 4;
   EXPECT_EQ(HeadlessGraph::Picture(0, 0, 5, 3, kLegend), (Rows{
-                                                          "......",
-                                                          "......",
-                                                          "...ab.",
-                                                          "...cd.",
-                                                      }));
+                                                             "......",
+                                                             "......",
+                                                             "...ab.",
+                                                             "...cd.",
+                                                         }));
   ReadKey();  // the first stores since the surface was shown came this way
   ASSERT_EQ(graph.frames.size(), 2u);
   EXPECT_EQ(graph.frames[1].pixels, GraphSurface().pixels);

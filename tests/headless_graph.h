@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
 #include "platform/backends/headless/screen_headless.h"
+#include "platform/graph.h"
 
 class HeadlessGraph {
  public:

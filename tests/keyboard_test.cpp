@@ -14,8 +14,8 @@ using testing::ExitedWithCode;
 
 TEST(CrtTest, ReadKeyHandsOutOneCodeAPressAndShowsTheSurfaceBeforeWaiting) {
   HeadlessGraph graph(4, 3,
-                      {KeyDown{Key::NoCode}, KeyDown{Key::Letter, 'a'}, TextInput{U'a'},
-                       KeyDown{Key::F1}, Repaint{}, TextInput{U'é'}, KeyDown{Key::Enter}});
+                      {KeyDown{Key::NoCode}, KeyDown{Key::Letter, 'a'}, TextInput{U'a'}, KeyDown{Key::F1}, Repaint{},
+                       TextInput{U'é'}, KeyDown{Key::Enter}});
   HeadlessGraph::Init();
   PutPixel(1, 1, 5);
   EXPECT_EQ(ReadKey(), 'a');  // Shift and the letter's key event yield nothing of their own

@@ -26,16 +26,16 @@ TEST(KeysTest, EveryKeyWithACodeOfItsOwnYieldsItsPcCodes) {
   };
   // Every Key there is.
   const Case cases[] = {
-      {Key::NoCode, Codes({})},       {Key::Character, Codes({})},    {Key::Letter, Codes({})},
-      {Key::Enter, Codes({13})},      {Key::Escape, Codes({27})},     {Key::Backspace, Codes({8})},
-      {Key::Tab, Codes({9})},         {Key::F1, Codes({0, 59})},      {Key::F2, Codes({0, 60})},
-      {Key::F3, Codes({0, 61})},      {Key::F4, Codes({0, 62})},      {Key::F5, Codes({0, 63})},
-      {Key::F6, Codes({0, 64})},      {Key::F7, Codes({0, 65})},      {Key::F8, Codes({0, 66})},
-      {Key::F9, Codes({0, 67})},      {Key::F10, Codes({0, 68})},     {Key::F11, Codes({0, 133})},
-      {Key::F12, Codes({0, 134})},    {Key::Home, Codes({0, 71})},    {Key::Up, Codes({0, 72})},
-      {Key::PageUp, Codes({0, 73})},  {Key::Left, Codes({0, 75})},    {Key::Right, Codes({0, 77})},
-      {Key::End, Codes({0, 79})},     {Key::Down, Codes({0, 80})},    {Key::PageDown, Codes({0, 81})},
-      {Key::Insert, Codes({0, 82})},  {Key::Delete, Codes({0, 83})},
+      {Key::NoCode, Codes({})},      {Key::Character, Codes({})},   {Key::Letter, Codes({})},
+      {Key::Enter, Codes({13})},     {Key::Escape, Codes({27})},    {Key::Backspace, Codes({8})},
+      {Key::Tab, Codes({9})},        {Key::F1, Codes({0, 59})},     {Key::F2, Codes({0, 60})},
+      {Key::F3, Codes({0, 61})},     {Key::F4, Codes({0, 62})},     {Key::F5, Codes({0, 63})},
+      {Key::F6, Codes({0, 64})},     {Key::F7, Codes({0, 65})},     {Key::F8, Codes({0, 66})},
+      {Key::F9, Codes({0, 67})},     {Key::F10, Codes({0, 68})},    {Key::F11, Codes({0, 133})},
+      {Key::F12, Codes({0, 134})},   {Key::Home, Codes({0, 71})},   {Key::Up, Codes({0, 72})},
+      {Key::PageUp, Codes({0, 73})}, {Key::Left, Codes({0, 75})},   {Key::Right, Codes({0, 77})},
+      {Key::End, Codes({0, 79})},    {Key::Down, Codes({0, 80})},   {Key::PageDown, Codes({0, 81})},
+      {Key::Insert, Codes({0, 82})}, {Key::Delete, Codes({0, 83})},
   };
   static_assert(std::size(cases) == static_cast<std::size_t>(Key::Delete) + 1, "a Key is missing here");
   for (const Case& c : cases) {
@@ -72,10 +72,9 @@ TEST(KeysTest, CtrlWithAPunctuationKeyYieldsItsControlCode) {
     KeyCodes withCtrl;
   };
   const Case cases[] = {
-      {U'[', Codes({27})},  {U'\\', Codes({28})}, {U']', Codes({29})},   {U'6', Codes({30})},
-      {U'^', Codes({30})},  {U'-', Codes({31})},  {U'_', Codes({31})},   {U'2', Codes({0, 3})},
-      {U'@', Codes({0, 3})}, {U' ', Codes({0, 3})}, {U'1', Codes({})},    {U'=', Codes({})},
-      {U'/', Codes({})},    {U'á', Codes({})},    {0, Codes({})},
+      {U'[', Codes({27})}, {U'\\', Codes({28})}, {U']', Codes({29})},   {U'6', Codes({30})},   {U'^', Codes({30})},
+      {U'-', Codes({31})}, {U'_', Codes({31})},  {U'2', Codes({0, 3})}, {U'@', Codes({0, 3})}, {U' ', Codes({0, 3})},
+      {U'1', Codes({})},   {U'=', Codes({})},    {U'/', Codes({})},     {U'á', Codes({})},     {0, Codes({})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.character));

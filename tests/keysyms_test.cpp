@@ -45,8 +45,10 @@ KeyCodes CodesOfPress(std::uint32_t keysym, bool ctrl, bool alt, std::u32string_
         },
         event);
     for (int i = 0; i < codes.count; ++i) {
-      if (all.count == all.code.size()) ADD_FAILURE() << "more than two codes";
-      else all.code[all.count++] = codes.code[i];
+      if (all.count == all.code.size())
+        ADD_FAILURE() << "more than two codes";
+      else
+        all.code[all.count++] = codes.code[i];
     }
   }
   return all;
@@ -99,7 +101,7 @@ TEST(KeysymsTest, KeysWithoutACodeCountForNothing) {
       {0xfe51, Key::NoCode}, {0, Key::NoCode},
   });
 }
-  // clang-format on
+// clang-format on
 
 TEST(KeysymsTest, APressGivesThePcCodesOnce) {
   struct Case {

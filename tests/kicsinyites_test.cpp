@@ -8,21 +8,14 @@ using namespace panel_test;
 
 namespace {
 // 5 x 5, every cell different; row 5 and column 5 make the size odd.
-const Grid kOdd = {{0, 2, 3, 4, 5},
-                   {6, 7, 8, 9, 10},
-                   {11, 12, 13, 14, 15},
-                   {16, 17, 18, 19, 20},
-                   {21, 22, 23, 24, 25}};
+const Grid kOdd = {{0, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}, {16, 17, 18, 19, 20}, {21, 22, 23, 24, 25}};
 }  // namespace
 
 TEST(KicsinyitElhagyvaTest, KeepsTheBottomRightCellOfEachBlockAndDropsAnOddEdge) {
   PanelSurface surface;
   KicsinyitElhagyva(kWindow, TableOf(kOdd));
   constexpr int u = kUntouched;
-  EXPECT_EQ(Drawn(0, 0, 3, 3), (Grid{{u, u, u, u},
-                                     {u, 7, 9, u},
-                                     {u, 17, 19, u},
-                                     {u, u, u, u}}));
+  EXPECT_EQ(Drawn(0, 0, 3, 3), (Grid{{u, u, u, u}, {u, 7, 9, u}, {u, 17, 19, u}, {u, u, u, u}}));
 }
 
 TEST(KicsinyitAtlagolvaTest, AveragesEachBlockRoundingDownAndDropsAnOddEdge) {
@@ -30,10 +23,7 @@ TEST(KicsinyitAtlagolvaTest, AveragesEachBlockRoundingDownAndDropsAnOddEdge) {
   KicsinyitAtlagolva(kWindow, TableOf(kOdd));
   constexpr int u = kUntouched;
   // (0 + 2 + 6 + 7) div 4 = 3, (3 + 4 + 8 + 9) div 4 = 6, (11 + 12 + 16 + 17) div 4 = 14 ...
-  EXPECT_EQ(Drawn(0, 0, 3, 3), (Grid{{u, u, u, u},
-                                     {u, 3, 6, u},
-                                     {u, 14, 16, u},
-                                     {u, u, u, u}}));
+  EXPECT_EQ(Drawn(0, 0, 3, 3), (Grid{{u, u, u, u}, {u, 3, 6, u}, {u, 14, 16, u}, {u, u, u, u}}));
 }
 
 TEST(KicsinyitAtlagolvaTest, LandAndRiverBlocksGiveTheirAverages) {
@@ -54,8 +44,12 @@ TEST(KicsinyitTest, HalfSizeImagesAndTablesTooSmallToReduce) {
     Extent extent;
   };
   for (auto reduce : {&KicsinyitElhagyva, &KicsinyitAtlagolva})
-    for (const Case& c : {Case{99, 99, {1, 1, 49, 49}}, {100, 100, {1, 1, 50, 50}}, {2, 2, {1, 1, 1, 1}},
-                          {1, 8, {}}, {8, 1, {}}, {0, 0, {}}}) {
+    for (const Case& c : {Case{99, 99, {1, 1, 49, 49}},
+                          {100, 100, {1, 1, 50, 50}},
+                          {2, 2, {1, 1, 1, 1}},
+                          {1, 8, {}},
+                          {8, 1, {}},
+                          {0, 0, {}}}) {
       PanelSurface surface;
       FuggvenyTabla t = Filled(std::max(c.n, c.m), 9);
       t.N = c.n;

@@ -36,15 +36,14 @@ TEST(KirajzolTest, RowsBecomeLinesAndColumnsBecomePixelsFromOneOne) {
                         "###.",
                         "#...",
                     }));
-  EXPECT_EQ(HeadlessGraph::Picture(kOriginX, kOriginY, kOriginX + 5, kOriginY + 5, ".a..d"),
-            (Rows{
-                "......",
-                ".dddd.",
-                ".daaa.",
-                ".ddda.",
-                ".daaa.",
-                "......",
-            }));
+  EXPECT_EQ(HeadlessGraph::Picture(kOriginX, kOriginY, kOriginX + 5, kOriginY + 5, ".a..d"), (Rows{
+                                                                                                 "......",
+                                                                                                 ".dddd.",
+                                                                                                 ".daaa.",
+                                                                                                 ".ddda.",
+                                                                                                 ".daaa.",
+                                                                                                 "......",
+                                                                                             }));
 }
 
 TEST(KirajzolTest, AFullTableFillsItsSquareAndAnEmptyOneDrawsNothing) {
@@ -54,8 +53,7 @@ TEST(KirajzolTest, AFullTableFillsItsSquareAndAnEmptyOneDrawsNothing) {
   const platform::Surface after99 = platform::GraphSurface();
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 200; ++x) {
-      const bool inside = x >= kOriginX + 1 && x <= kOriginX + 99 && y >= kOriginY + 1 &&
-                          y <= kOriginY + 99;
+      const bool inside = x >= kOriginX + 1 && x <= kOriginX + 99 && y >= kOriginY + 1 && y <= kOriginY + 99;
       ASSERT_EQ(after99.At(x, y), inside ? 4 : 0) << x << "," << y;
     }
   FuggvenyTabla empty{};

@@ -8,8 +8,7 @@ using namespace panel_test;
 
 TEST(NagyitDuplazvaTest, EveryCellBecomesATwoByTwoBlock) {
   PanelSurface surface;
-  NagyitDuplazva(kWindow, TableOf({{1, 2},
-                                   {4, 5}}));
+  NagyitDuplazva(kWindow, TableOf({{1, 2}, {4, 5}}));
   constexpr int u = kUntouched;
   EXPECT_EQ(Drawn(0, 0, 5, 5), (Grid{{u, u, u, u, u, u},
                                      {u, 1, 1, 2, 2, u},
@@ -29,9 +28,7 @@ TEST(NagyitDuplazvaTest, ATableOf99GivesAnImageOf198AndTheRiverMap200) {
 
 TEST(NagyitAtlagolvaTest, NewPixelsAverageTheCellWithOneNeighbourRoundingDown) {
   PanelSurface surface;
-  NagyitAtlagolva(kWindow, TableOf({{10, 20, 31},
-                                    {40, 91, 60},
-                                    {71, 80, 99}}));
+  NagyitAtlagolva(kWindow, TableOf({{10, 20, 31}, {40, 91, 60}, {71, 80, 99}}));
   // The diagonal pixel of the first block is (10 + 91) div 2 = 50, not the four-cell 40;
   // the last row and column are only read.
   constexpr int u = kUntouched;
@@ -45,8 +42,7 @@ TEST(NagyitAtlagolvaTest, NewPixelsAverageTheCellWithOneNeighbourRoundingDown) {
 
 TEST(NagyitAtlagolvaTest, RiverNextToLandGivesTheInBetweenValue) {
   PanelSurface surface;
-  NagyitAtlagolva(kWindow, TableOf({{36, 100},
-                                    {100, 100}}));
+  NagyitAtlagolva(kWindow, TableOf({{36, 100}, {100, 100}}));
   EXPECT_EQ(Drawn(1, 1, 2, 2), (Grid{{36, 68}, {68, 68}}));
 }
 
@@ -55,8 +51,12 @@ TEST(NagyitAtlagolvaTest, ItsImageIsTwiceTheTableLessOneAndTooSmallTablesDrawNot
     int n, m;
     Extent extent;
   };
-  for (const Case& c : {Case{99, 99, {1, 1, 196, 196}}, {100, 100, {1, 1, 198, 198}}, {2, 2, {1, 1, 2, 2}},
-                        {1, 5, {}}, {5, 1, {}}, {0, 0, {}}}) {
+  for (const Case& c : {Case{99, 99, {1, 1, 196, 196}},
+                        {100, 100, {1, 1, 198, 198}},
+                        {2, 2, {1, 1, 2, 2}},
+                        {1, 5, {}},
+                        {5, 1, {}},
+                        {0, 0, {}}}) {
     PanelSurface surface;
     FuggvenyTabla t = Filled(std::max(c.n, c.m), 9);
     t.N = c.n;

@@ -9,8 +9,7 @@ using testing::ExitedWithCode;
 
 namespace {
 // The first outputs of the standard 32-bit Mersenne Twister seeded with 0.
-constexpr std::uint32_t kSeed0[] = {2357136044u, 2546248239u, 3071714933u, 3626093760u,
-                                    2588848963u};
+constexpr std::uint32_t kSeed0[] = {2357136044u, 2546248239u, 3071714933u, 3626093760u, 2588848963u};
 constexpr double kTwoTo32 = 4294967296.0;
 }  // namespace
 

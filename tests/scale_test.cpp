@@ -18,16 +18,16 @@ constexpr char kTry[] = "Try 'nagyito --help' for more information.\n";
 struct OptionsCase {
   const char* name = "";
   std::vector<std::string> args = {};
-  const char* variable = nullptr;  // NAGYITO_SCALE
+  const char* variable = nullptr;         // NAGYITO_SCALE
   const char* backendVariable = nullptr;  // NAGYITO_BACKEND
   Backend backend = Backend::Automatic;
   bool end = false;
   int status = 0;
-  int scale = 0;            // when it does not end
+  int scale = 0;  // when it does not end
   std::string exportDir = "";
   int width = 640, height = 480;  // an export's
-  std::string out = "";  // standard output, or with `outBegins` how it begins
-  std::string err = "";  // standard error
+  std::string out = "";           // standard output, or with `outBegins` how it begins
+  std::string err = "";           // standard error
   bool outBegins = false;
 };
 
@@ -88,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fails("ScaleMissing", {"--scale"}, nullptr, Failure("option '--scale' needs a value")),
         OptionsCase{.name = "Variable", .variable = "3", .scale = 3},
         OptionsCase{.name = "EmptyVariableIsNone", .variable = ""},
-        Fails("VariableZero", {}, "0", InvalidVariable("0")),
-        Fails("VariableNine", {}, "9", InvalidVariable("9")),
+        Fails("VariableZero", {}, "0", InvalidVariable("0")), Fails("VariableNine", {}, "9", InvalidVariable("9")),
         Fails("VariableNoNumber", {}, "big", InvalidVariable("big")),
         OptionsCase{.name = "OptionBeatsVariable", .args = {"--scale", "2"}, .variable = "5", .scale = 2},
         OptionsCase{.name = "OptionBeatsABadVariable", .args = {"--scale", "2"}, .variable = "x", .scale = 2},
@@ -141,8 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                     .out = "Usage: nagyito [OPTION]...\n",
                     .outBegins = true},
         // An export opens no window, so the variable means nothing to it.
-        OptionsCase{.name = "ExportIgnoresABadBackend", .args = {"--export", "o"}, .backendVariable = "sdl",
-                    .scale = 1, .exportDir = "o"}),
+        OptionsCase{.name = "ExportIgnoresABadBackend",
+                    .args = {"--export", "o"},
+                    .backendVariable = "sdl",
+                    .scale = 1,
+                    .exportDir = "o"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One parse leaves nothing behind for the next (getopt keeps its place in globals).
@@ -161,8 +163,9 @@ TEST(ScaleForDpi, WholeStepsOf96FromOneToEight) {
   const struct {
     double dpi;
     int scale;
-  } cases[] = {{95, 1}, {96, 1}, {191, 1}, {192, 2}, {287.9, 2}, {288, 3}, {768, 8}, {1000, 8},
-               {0, 1},  {-192, 1}, {std::nan(""), 1}, {std::numeric_limits<double>::infinity(), 8}};
+  } cases[] = {{95, 1},    {96, 1},   {191, 1},          {192, 2},
+               {287.9, 2}, {288, 3},  {768, 8},          {1000, 8},
+               {0, 1},     {-192, 1}, {std::nan(""), 1}, {std::numeric_limits<double>::infinity(), 8}};
   for (const auto& c : cases) EXPECT_EQ(platform::ScaleForDpi(c.dpi), c.scale) << c.dpi << " dpi";
 }
 

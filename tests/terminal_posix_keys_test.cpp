@@ -73,7 +73,10 @@ const std::vector<KeyCase>& KeyCases() {
       {"ControlsAfterEscape", "\x1c\x1d\x1e\x1f", {B(28), B(29), B(30), B(31)}},
       {"NulIsTheNulKey", std::string("\0a\0", 3), {kNulKey, K('a'), kNulKey}},
       {"AltX", "\x1bx\x1bX", {KeyCodes::Extended(45), KeyCodes::Extended(45)}},
-      {"EscThenDigit", "\x1b" "1", {kEsc, K('1')}},
+      {"EscThenDigit",
+       "\x1b"
+       "1",
+       {kEsc, K('1')}},
       {"EscThenControl", "\x1b\x1c", {kEsc, B(28)}},
       {"EscThenNul", std::string("\x1b\0", 2), {kEsc, kNulKey}},
       {"EscThenEnter", "\x1b\r", {kEsc, B(13)}},
@@ -93,14 +96,18 @@ const std::vector<KeyCase>& KeyCases() {
       {"Ss3End", "\x1bOF", {X(Key::End)}},
       {"Ss3F1toF4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {X(Key::F1), X(Key::F2), X(Key::F3), X(Key::F4)}},
 
-      {"TildeEditingKeys", "\x1b[1~\x1b[7~\x1b[2~\x1b[3~\x1b[4~\x1b[8~\x1b[5~\x1b[6~",
-       {X(Key::Home), X(Key::Home), X(Key::Insert), X(Key::Delete), X(Key::End), X(Key::End),
-        X(Key::PageUp), X(Key::PageDown)}},
-      {"TildeF1toF5", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+      {"TildeEditingKeys",
+       "\x1b[1~\x1b[7~\x1b[2~\x1b[3~\x1b[4~\x1b[8~\x1b[5~\x1b[6~",
+       {X(Key::Home), X(Key::Home), X(Key::Insert), X(Key::Delete), X(Key::End), X(Key::End), X(Key::PageUp),
+        X(Key::PageDown)}},
+      {"TildeF1toF5",
+       "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
        {X(Key::F1), X(Key::F2), X(Key::F3), X(Key::F4), X(Key::F5)}},
-      {"TildeF6toF12", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+      {"TildeF6toF12",
+       "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {X(Key::F6), X(Key::F7), X(Key::F8), X(Key::F9), X(Key::F10), X(Key::F11), X(Key::F12)}},
-      {"ConsoleF1toF5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+      {"ConsoleF1toF5",
+       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
        {X(Key::F1), X(Key::F2), X(Key::F3), X(Key::F4), X(Key::F5)}},
 
       {"CtrlUp", "\x1b[1;5A", {X(Key::Up)}},
@@ -145,8 +152,14 @@ const std::vector<KeyCase>& KeyCases() {
       {"Utf8FourNotInCodePage", "\xf0\x9f\x98\x80", {kQuestion}},
       {"StrayContinuation", "\x80", {kQuestion}},
       {"NeverUsedByte", "\xff", {kQuestion}},
-      {"BrokenByAscii", "\xc3" "a", {kQuestion, K('a')}},
-      {"ThreeBrokenAfterTwo", "\xe2\x82" "a", {kQuestion, K('a')}},
+      {"BrokenByAscii",
+       "\xc3"
+       "a",
+       {kQuestion, K('a')}},
+      {"ThreeBrokenAfterTwo",
+       "\xe2\x82"
+       "a",
+       {kQuestion, K('a')}},
       {"BrokenByLead", "\xc3\xc3\xa1", {kQuestion, B(0xA0)}},
       {"BrokenByEscape", "\xc3\x1b[A", {kQuestion, X(Key::Up)}},
       {"Overlong", "\xc0\xaf", {kQuestion, kQuestion}},
@@ -154,8 +167,7 @@ const std::vector<KeyCase>& KeyCases() {
       {"Surrogate", "\xed\xa0\x80", {kQuestion, kQuestion, kQuestion}},
       {"BeyondUnicode", "\xf4\x90\x80\x80", {kQuestion, kQuestion, kQuestion, kQuestion}},
 
-      {"EightBitBytesAreThemselves", "\xc3\xa1\x80\xff", {B(0xC3), B(0xA1), B(0x80), B(0xFF)},
-       false},
+      {"EightBitBytesAreThemselves", "\xc3\xa1\x80\xff", {B(0xC3), B(0xA1), B(0x80), B(0xFF)}, false},
       {"EightBitAfterEsc", "\x1b\xe9", {kEsc, B(0xE9)}, false},
       {"EightBitKeepsSequences", "\x1b[A\n", {X(Key::Up), B(13)}, false},
   };
@@ -174,8 +186,7 @@ TEST_P(CompleteInput, YieldsItsKeysAtOnce) {
   EXPECT_EQ(late, Keys{}) << "a flush after complete input must add nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalKeys, CompleteInput, testing::ValuesIn(KeyCases()),
-                         CaseName<KeyCase>);
+INSTANTIATE_TEST_SUITE_P(TerminalKeys, CompleteInput, testing::ValuesIn(KeyCases()), CaseName<KeyCase>);
 
 // Input in bursts with a silence (a Flush) after each.
 struct BurstCase {
@@ -219,8 +230,7 @@ TEST_P(InputCutBySilence, ResolvesAtEachFlush) {
   EXPECT_EQ(all, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalKeys, InputCutBySilence, testing::ValuesIn(BurstCases()),
-                         CaseName<BurstCase>);
+INSTANTIATE_TEST_SUITE_P(TerminalKeys, InputCutBySilence, testing::ValuesIn(BurstCases()), CaseName<BurstCase>);
 
 // Pending is what makes the reader wait for silence; it must hold back exactly the
 // input that may still go on.
@@ -230,9 +240,8 @@ TEST(TerminalKeyDecoder, PendingOnlyWhileInputMayContinue) {
     bool pending;
   };
   const std::vector<Case> cases = {
-      {"\x1b", true},   {"\x1b[", true}, {"\x1b[1;", true}, {"\x1bO", true},
-      {"\x1b[[", true}, {"\xc3", true},  {"\xe2\x82", true}, {"\x1b[A", false},
-      {"a", false},     {"\xc3\xa1", false},
+      {"\x1b", true}, {"\x1b[", true},    {"\x1b[1;", true}, {"\x1bO", true}, {"\x1b[[", true},
+      {"\xc3", true}, {"\xe2\x82", true}, {"\x1b[A", false}, {"a", false},    {"\xc3\xa1", false},
   };
   for (const Case& c : cases) {
     TerminalKeyDecoder decoder(true);
@@ -254,19 +263,19 @@ TEST(TerminalKeyDecoder, NonUtf8HoldsNothingBackForHighBytes) {
 // byte dropped, so no entry can go missing or change unseen.
 const std::map<int, Key>& NumberedKeys() {
   static const std::map<int, Key> keys = {
-      {1, Key::Home},  {2, Key::Insert}, {3, Key::Delete}, {4, Key::End},  {5, Key::PageUp},
-      {6, Key::PageDown}, {7, Key::Home}, {8, Key::End},   {11, Key::F1},  {12, Key::F2},
-      {13, Key::F3},   {14, Key::F4},    {15, Key::F5},    {17, Key::F6},  {18, Key::F7},
-      {19, Key::F8},   {20, Key::F9},    {21, Key::F10},   {23, Key::F11}, {24, Key::F12},
+      {1, Key::Home},     {2, Key::Insert}, {3, Key::Delete}, {4, Key::End},  {5, Key::PageUp},
+      {6, Key::PageDown}, {7, Key::Home},   {8, Key::End},    {11, Key::F1},  {12, Key::F2},
+      {13, Key::F3},      {14, Key::F4},    {15, Key::F5},    {17, Key::F6},  {18, Key::F7},
+      {19, Key::F8},      {20, Key::F9},    {21, Key::F10},   {23, Key::F11}, {24, Key::F12},
   };
   return keys;
 }
 
 const std::map<char, Key>& LetterFinals() {
   static const std::map<char, Key> keys = {
-      {'A', Key::Up},   {'a', Key::Up},    {'B', Key::Down}, {'b', Key::Down}, {'C', Key::Right},
+      {'A', Key::Up},    {'a', Key::Up},   {'B', Key::Down}, {'b', Key::Down}, {'C', Key::Right},
       {'c', Key::Right}, {'D', Key::Left}, {'d', Key::Left}, {'H', Key::Home}, {'F', Key::End},
-      {'P', Key::F1},   {'Q', Key::F2},    {'R', Key::F3},   {'S', Key::F4},
+      {'P', Key::F1},    {'Q', Key::F2},   {'R', Key::F3},   {'S', Key::F4},
   };
   return keys;
 }
@@ -279,8 +288,8 @@ TEST(TerminalKeyTables, EveryNumberedKeyWithEachFinal) {
     for (const char* final : {"~", "^", "@", "$"}) {
       const std::string bytes = "\x1b[" + std::to_string(number) + final;
       TerminalKeyDecoder decoder(true);
-      EXPECT_EQ(Feed(decoder, bytes),
-                KeyOrNothing(found != NumberedKeys().end(), found == NumberedKeys().end() ? Key::NoCode : found->second))
+      EXPECT_EQ(Feed(decoder, bytes), KeyOrNothing(found != NumberedKeys().end(),
+                                                   found == NumberedKeys().end() ? Key::NoCode : found->second))
           << testing::PrintToString(bytes);
       EXPECT_FALSE(decoder.Pending()) << testing::PrintToString(bytes);
     }
@@ -364,7 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"Utf8AnySpelling", "utf8", "\xc3\xa1", {B(0xA0)}},
         // á ö (code page 437 has them), ő (it has not), no-break space, a C1 control.
         CharsetCase{"Latin2", "ISO-8859-2", "\xe1\xf6\xf5\xa0\x85", {B(0xA0), B(0x94), kQuestion, B(0xFF), kQuestion}},
-        CharsetCase{"Latin2KeepsSequences", "ISO-8859-2", "\x1b[A\x1bx\xe1", {X(Key::Up), KeyCodes::Extended(45), B(0xA0)}},
+        CharsetCase{
+            "Latin2KeepsSequences", "ISO-8859-2", "\x1b[A\x1bx\xe1", {X(Key::Up), KeyCodes::Extended(45), B(0xA0)}},
         // Box drawing, which code page 437 has, and a Cyrillic letter, which it has not.
         CharsetCase{"Koi8r", "KOI8-R", "\x80\xc1", {B(0xC4), kQuestion}},
         CharsetCase{"AsciiKeepsBytes", "ANSI_X3.4-1968", "\xc3\xa1", {B(0xC3), B(0xA1)}},
@@ -379,7 +389,10 @@ TEST(TerminalKeyDecoder, SingleByteTableGivesItsCodesAndQuestionMarksForGaps) {
   charset.kind = KeyCharset::Kind::SingleByte;
   charset.high[0x61] = 0xA0;  // byte 0xE1
   TerminalKeyDecoder decoder(charset);
-  EXPECT_EQ(Feed(decoder, "\xe1\xe2" "a"), (Keys{B(0xA0), kQuestion, K('a')}));
+  EXPECT_EQ(Feed(decoder,
+                 "\xe1\xe2"
+                 "a"),
+            (Keys{B(0xA0), kQuestion, K('a')}));
   EXPECT_FALSE(decoder.Pending());
 }
 

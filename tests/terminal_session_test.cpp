@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/keyboard.h"
 #include "platform/halt.h"
+#include "platform/keyboard.h"
 #include "support/terminal.h"
 
 namespace platform {
@@ -156,8 +156,7 @@ class PtyJob {
   // The next change the shell saw in the job, as a waitpid status.
   std::optional<int> NextStatus() {
     int status = 0;
-    if (!WaitReadable(events_) || read(events_, &status, sizeof status) != sizeof status)
-      return std::nullopt;
+    if (!WaitReadable(events_) || read(events_, &status, sizeof status) != sizeof status) return std::nullopt;
     if (WIFEXITED(status) || WIFSIGNALED(status)) jobOver_ = true;
     return status;
   }
@@ -344,9 +343,9 @@ TEST_P(EndedBySignal, DiesOfItWithTheTerminalRestored) {
 // Every signal whose default action ends the process, the real-time ones included.
 std::vector<EndingCase> EndingCases() {
   static std::vector<std::string> names;  // the cases point into it
-  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE,
-                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS, SIGSTKFLT, SIGIO, SIGPWR,
-                              SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP};
+  std::vector<int> signals = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGPIPE,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGSTKFLT, SIGIO,   SIGPWR,
+                              SIGABRT,   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP};
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
   names.clear();
   names.reserve(signals.size() + 1);
@@ -359,8 +358,7 @@ std::vector<EndingCase> EndingCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalSession, EndedBySignal, testing::ValuesIn(EndingCases()),
-                         CaseName<EndingCase>);
+INSTANTIATE_TEST_SUITE_P(TerminalSession, EndedBySignal, testing::ValuesIn(EndingCases()), CaseName<EndingCase>);
 
 TEST(TerminalSession, CtrlBackslashIsAKeyNotAQuit) {
   PtyJob job(EchoKeys);

@@ -22,12 +22,16 @@ TEST(Utf8Test, DecodesStrictly) {
   };
   const Case cases[] = {
       {"one of each length", "a\xC3\xA1\xE2\x82\xAC\xF0\x9F\x98\x80", {U'a', U'á', U'€', U'😀'}},
-      {"the edges of each length", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF",
+      {"the edges of each length",
+       "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF",
        {0x7F, 0x80, 0x7FF, 0x800, 0xFFFD, 0x10FFFF}},
       {"nothing", "", {}},
       {"cut short at the end", "\xC3", {R}},
       {"cut short by another character", "\xC3x\xFF", {R, U'x', R}},
-      {"a stray continuation", "\x80" "a", {R, U'a'}},
+      {"a stray continuation",
+       "\x80"
+       "a",
+       {R, U'a'}},
       {"bytes UTF-8 never uses", "\xC0\xC1\xF5\xFF", {R, R, R, R}},
       {"overlong two bytes", "\xC0\xAF", {R, R}},
       {"overlong three bytes", "\xE0\x80\xAF", {R, R, R}},

@@ -221,8 +221,7 @@ bool AwaitFrame(Root& screen, const Frame& frame, Clock::time_point from, RunRes
   return true;
 }
 
-std::optional<RunResult> Run(Root& screen, const std::vector<Frame>& frames,
-                             const char* program, int waitSeconds) {
+std::optional<RunResult> Run(Root& screen, const std::vector<Frame>& frames, const char* program, int waitSeconds) {
   RunResult r;
   const auto started = Clock::now();
   std::optional<wintest::Process> process;
@@ -364,8 +363,8 @@ int main(int argc, char** argv) {
     std::printf("key to next complete frame:     %.1f ms (median of %zu; %.1f to %.1f)\n", Median(t.keys),
                 t.keys.size(), *std::min_element(t.keys.begin(), t.keys.end()),
                 *std::max_element(t.keys.begin(), t.keys.end()));
-    std::printf("CPU while waiting %d s:          %.4f s (median), at most %lld wake-ups\n", waitSeconds,
-                Median(t.cpu), t.wakeUps);
+    std::printf("CPU while waiting %d s:          %.4f s (median), at most %lld wake-ups\n", waitSeconds, Median(t.cpu),
+                t.wakeUps);
     std::printf("peak resident memory:           %.1f MiB (largest)\n", t.peakKiB / 1024.0);
     std::printf("one poll of the screen:         %.0f us on average\n",
                 t.pollingMs * 1000 / static_cast<double>(t.polls));

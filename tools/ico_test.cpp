@@ -56,11 +56,11 @@ TEST(WindowsIcon, OneDirectoryEntryDescribesThePngAfterIt) {
     std::size_t at, size;
     unsigned value;
   };
-  for (const Field& f : {Field{"reserved", 0, 2, 0}, Field{"type: icon", 2, 2, 1}, Field{"images", 4, 2, 1},
-                         Field{"width, 256 as 0", 6, 1, 0}, Field{"height", 7, 1, 48}, Field{"colours", 8, 1, 0},
-                         Field{"reserved in the entry", 9, 1, 0}, Field{"planes", 10, 2, 1},
-                         Field{"bits a pixel", 12, 2, 32}, Field{"image size", 14, 4, 24},
-                         Field{"image offset", 18, 4, 22}})
+  for (const Field& f :
+       {Field{"reserved", 0, 2, 0}, Field{"type: icon", 2, 2, 1}, Field{"images", 4, 2, 1},
+        Field{"width, 256 as 0", 6, 1, 0}, Field{"height", 7, 1, 48}, Field{"colours", 8, 1, 0},
+        Field{"reserved in the entry", 9, 1, 0}, Field{"planes", 10, 2, 1}, Field{"bits a pixel", 12, 2, 32},
+        Field{"image size", 14, 4, 24}, Field{"image offset", 18, 4, 22}})
     EXPECT_EQ(Little(*ico, f.at, f.size), f.value) << f.name;
   ASSERT_EQ(ico->size(), 22u + png.size());
   EXPECT_TRUE(std::vector<std::uint8_t>(ico->begin() + 22, ico->end()) == png) << "the PNG follows unchanged";
@@ -77,8 +77,7 @@ TEST(WindowsIcon, RefusesWhatIsNoPngAnIconCanHold) {
   truncated.pop_back();
   for (const Case& c : {Case{"another signature", bad_signature}, Case{"cut in the height", truncated},
                         Case{"no IHDR first", PngStart(16, 16, "IDAT")}, Case{"257 wide", PngStart(257, 16)},
-                        Case{"257 high", PngStart(16, 257)}, Case{"no width", PngStart(0, 16)},
-                        Case{"empty", {}}})
+                        Case{"257 high", PngStart(16, 257)}, Case{"no width", PngStart(0, 16)}, Case{"empty", {}}})
     EXPECT_FALSE(icon::IcoOfPng(c.bytes)) << c.name;
   EXPECT_TRUE(icon::IcoOfPng(PngStart(1, 256))) << "the smallest and the largest side";
 }

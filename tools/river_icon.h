@@ -10,7 +10,7 @@
 namespace icon {
 
 inline constexpr int kSize = 256;
-inline constexpr int kBlock = 2;  // a cell is a kBlock x kBlock square
+inline constexpr int kBlock = 2;                             // a cell is a kBlock x kBlock square
 inline constexpr int kMargin = (kSize - MaxN * kBlock) / 2;  // 28 on every side
 static_assert(kMargin >= 0);
 

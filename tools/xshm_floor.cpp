@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   const int fd = open(file, O_RDONLY);
   struct stat info {};
   if (fd < 0 || fstat(fd, &info) != 0 || static_cast<std::size_t>(info.st_size) != kFrames * frameBytes) return 2;
-  const auto* frames = static_cast<const std::uint8_t*>(mmap(nullptr, kFrames * frameBytes, PROT_READ, MAP_PRIVATE, fd, 0));
+  const auto* frames =
+      static_cast<const std::uint8_t*>(mmap(nullptr, kFrames * frameBytes, PROT_READ, MAP_PRIVATE, fd, 0));
   close(fd);
   if (frames == MAP_FAILED) return 2;
 
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
   const auto show = [&](int k) {
     const std::uint8_t* frame = frames + k * frameBytes;
     for (int y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+      auto* row =
+          reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
       const std::uint8_t* from = frame + static_cast<std::size_t>(y / scale) * surfaceWidth;
       const int shown = y / scale < surfaceHeight ? surfaceWidth * scale : 0;
       if (scale == 1)

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keys.h"
 #include "platform/backends/posix/terminal_posix_keys.h"
+#include "platform/keys.h"
 
 namespace {
 

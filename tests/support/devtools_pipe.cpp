@@ -94,9 +94,7 @@ class JsonReader {
         Word("false");
         v.kind_ = Json::Kind::Bool;
         return v;
-      case 'n':
-        Word("null");
-        return v;
+      case 'n': Word("null"); return v;
       default: {
         v.kind_ = Json::Kind::Number;
         const char* begin = text_.data() + at_;
@@ -149,7 +147,9 @@ class JsonReader {
       if (at_ >= text_.size()) Fail("an unterminated string");
       const char e = text_[at_++];
       switch (e) {
-        case '"': case '\\': case '/': out += e; break;
+        case '"':
+        case '\\':
+        case '/': out += e; break;
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
         case 'n': out += '\n'; break;
@@ -275,8 +275,7 @@ std::string Base64Encode(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
     std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 3; ++k) group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
   }
   return out;
@@ -286,7 +285,8 @@ std::string Base64Decode(std::string_view text) {
   if (text.size() % 4 != 0) throw std::runtime_error("base64: a length not a multiple of 4");
   std::array<int, 256> value;
   value.fill(-1);
-  for (std::size_t i = 0; i < kAlphabet.size(); ++i) value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+    value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
   std::string out;
   out.reserve(text.size() / 4 * 3);
   for (std::size_t i = 0; i < text.size(); i += 4) {
@@ -338,13 +338,17 @@ DevTools::DevTools(std::vector<std::string> extraArgs) {
   // Ours never block: every wait is a poll with a deadline.
   fcntl(toBrowser_, F_SETFL, O_NONBLOCK);
   fcntl(fromBrowser_, F_SETFL, O_NONBLOCK);
-  std::vector<std::string> argv = {executable,   "--headless=new", "--no-sandbox",
-                                   "--disable-gpu", "--remote-debugging-pipe", "--no-first-run",
+  std::vector<std::string> argv = {executable,
+                                   "--headless=new",
+                                   "--no-sandbox",
+                                   "--disable-gpu",
+                                   "--remote-debugging-pipe",
+                                   "--no-first-run",
                                    "--user-data-dir=" + (profile_ / "profile").string()};
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   argv.push_back("about:blank");
-  ProcessOptions options(std::move(argv), {"HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config",
-                                           "XDG_CACHE_HOME=" + dir + "/cache"});
+  ProcessOptions options(std::move(argv),
+                         {"HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config", "XDG_CACHE_HOME=" + dir + "/cache"});
   options.passFds = {commands[0], answers[1]};
   options.endWithParent = true;
   try {
@@ -473,8 +477,7 @@ Json DevTools::Call(std::string_view method, const std::string& params, std::str
   const std::uint64_t id = Send(method, params, session);
   ReadUntil(Clock::now() + timeout, [&] { return replies_.count(id) != 0; });
   const auto reply = replies_.find(id);
-  if (reply == replies_.end())
-    throw std::runtime_error(Gone("no reply to " + std::string(method) + " in time"));
+  if (reply == replies_.end()) throw std::runtime_error(Gone("no reply to " + std::string(method) + " in time"));
   const Json json = std::move(reply->second);
   replies_.erase(reply);
   if (json.Has("error")) {

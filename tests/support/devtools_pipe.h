@@ -126,7 +126,7 @@ class DevTools {
   std::string incoming_;
   std::size_t scanned_ = 0;  // incoming_ holds no NUL before this
   std::uint64_t nextId_ = 1;
-  std::map<std::uint64_t, Json> replies_;  // arrived, not yet taken
+  std::map<std::uint64_t, Json> replies_;        // arrived, not yet taken
   std::map<std::uint64_t, std::string> posted_;  // sent by Post: id to method
   std::vector<std::string> failures_;
   std::deque<Json> events_;

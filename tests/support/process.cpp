@@ -124,13 +124,17 @@ struct ChildPlan {
   } else if (setpgid(0, 0) != 0) {
     fail();
   }
-  const auto closed = [&](int fd) { return std::find(o.closedFds.begin(), o.closedFds.end(), fd) != o.closedFds.end(); };
+  const auto closed = [&](int fd) {
+    return std::find(o.closedFds.begin(), o.closedFds.end(), fd) != o.closedFds.end();
+  };
   const int in = o.terminal >= 0 ? o.terminal : plan.devNull;
   const int out = o.outputToTerminal ? o.terminal : plan.outFd;
   const int err = o.outputToTerminal ? o.terminal : plan.errFd;
   for (const auto& [from, to] : {std::pair{in, 0}, {out, 1}, {err, 2}}) {
-    if (closed(to)) close(to);
-    else if (dup2(from, to) < 0) fail();
+    if (closed(to))
+      close(to);
+    else if (dup2(from, to) < 0)
+      fail();
   }
   if (o.passFd == 3) {
     if (fcntl(3, F_SETFD, 0) != 0) fail();  // dup2 onto itself would keep close-on-exec

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "support/pattern.h"
 #include "platform/palette.h"
+#include "support/pattern.h"
 
 namespace wintest {
 namespace {
@@ -38,9 +38,8 @@ std::string CompareArea(const Image& image, Rect area, Expected expected) {
         out << " (" << x << "," << y << "): " << Text(image.At(x, y)) << " instead of " << Text(want) << ";";
     }
   if (differing == 0) return "";
-  return std::to_string(differing) + " pixels differ in (" + std::to_string(area.x1) + "," +
-         std::to_string(area.y1) + ")-(" + std::to_string(area.x2) + "," + std::to_string(area.y2) + ")," +
-         out.str();
+  return std::to_string(differing) + " pixels differ in (" + std::to_string(area.x1) + "," + std::to_string(area.y1) +
+         ")-(" + std::to_string(area.x2) + "," + std::to_string(area.y2) + ")," + out.str();
 }
 
 std::string FailureFileName() {

@@ -72,7 +72,7 @@ struct Owner {
   int depth;
   Visual* visual;
   Colormap colormap;
-  int originX, originY;  // of its inside, in root coordinates
+  int originX, originY;   // of its inside, in root coordinates
   Box owned{0, 0, 0, 0};  // the bounds of the pixels it shows, once known
 };
 
@@ -202,8 +202,7 @@ enum class Through { kOwnColormap, kInstalledColormap };
 Image Read(Connection& x, Window target, Through through) {
   Display* d = x.Get();
   XWindowAttributes a, rootAttributes;
-  if (!XGetWindowAttributes(d, target, &a) || !XGetWindowAttributes(d, a.root, &rootAttributes))
-    Fail("no such window");
+  if (!XGetWindowAttributes(d, target, &a) || !XGetWindowAttributes(d, a.root, &rootAttributes)) Fail("no such window");
   if (a.map_state != IsViewable) Fail("the window is not viewable");
   int originX = 0, originY = 0;
   Window child = 0;
@@ -221,8 +220,7 @@ Image Read(Connection& x, Window target, Through through) {
   std::vector<VisualID> shown;
   for (const Owner& o : owners)
     if (!o.owned.Empty()) shown.push_back(XVisualIDFromVisual(o.visual));
-  const bool severalVisuals =
-      std::any_of(shown.begin(), shown.end(), [&](VisualID v) { return v != shown.front(); });
+  const bool severalVisuals = std::any_of(shown.begin(), shown.end(), [&](VisualID v) { return v != shown.front(); });
   Colormap shared = a.colormap;
   if (through == Through::kInstalledColormap && !severalVisuals) {
     int count = 0;
@@ -233,8 +231,8 @@ Image Read(Connection& x, Window target, Through through) {
 
   // The pixel values: those of the target's depth in one read, the others per window.
   const auto get = [&](Window window, int x1, int y1, int width, int height) {
-    ImagePtr image(XGetImage(d, window, x1, y1, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                             AllPlanes, ZPixmap));
+    ImagePtr image(
+        XGetImage(d, window, x1, y1, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap));
     if (!x.Succeeded() || image == nullptr) Fail("XGetImage failed: the window changed while read");
     return image;
   };
@@ -270,9 +268,9 @@ Image Read(Connection& x, Window target, Through through) {
     for (int column = 0; column < image.width; ++column) {
       const int i = map.At(column, y);
       const Owner& o = owners[i];
-      const unsigned long value =
-          own[i] ? XGetPixel(own[i].get(), area.x1 + column - o.owned.x1, area.y1 + y - o.owned.y1)
-                 : XGetPixel(whole.get(), column, y);
+      const unsigned long value = own[i]
+                                      ? XGetPixel(own[i].get(), area.x1 + column - o.owned.x1, area.y1 + y - o.owned.y1)
+                                      : XGetPixel(whole.get(), column, y);
       image.pixels.push_back(colourOf[i]->Of(value));
     }
   return image;

@@ -74,11 +74,11 @@ void Weston::Start(int width, int height) {
     ini << "[shell]\nstartup-animation=none\nclose-animation=none\n";
     if (!ini) throw std::runtime_error("cannot write " + config.string());
   }
-  ProcessOptions options{{"weston", "--config=" + config.string(), "--backend=x11-backend.so", "--socket=" + socket_,
-                          "--width=" + std::to_string(width), "--height=" + std::to_string(height),
-                          "--scale=" + std::to_string(scale_)},
-                         {x_->EnvDisplay(), "XDG_RUNTIME_DIR=" + runtime_.string(),
-                          "XDG_CONFIG_HOME=" + runtime_.string(), "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}};
+  ProcessOptions options{
+      {"weston", "--config=" + config.string(), "--backend=x11-backend.so", "--socket=" + socket_,
+       "--width=" + std::to_string(width), "--height=" + std::to_string(height), "--scale=" + std::to_string(scale_)},
+      {x_->EnvDisplay(), "XDG_RUNTIME_DIR=" + runtime_.string(), "XDG_CONFIG_HOME=" + runtime_.string(),
+       "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}};
   options.endWithParent = true;
   process_ = std::make_unique<Process>(options);
 

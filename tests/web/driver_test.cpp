@@ -66,8 +66,8 @@ TEST_P(JsonFaults, AreRefused) { EXPECT_THROW(Json::Parse(GetParam()), std::runt
 
 INSTANTIATE_TEST_SUITE_P(Driver, JsonFaults,
                          ::testing::Values("", "{", R"({"a":1,})", "[1 2]", "[1,]", R"({"a" 1})", "tru", "nul",
-                                           R"("open)", R"("\x")", R"("\u12")", R"("\ud800")", R"("\udc00x")",
-                                           "1 2", "-", std::string(100, '[') + std::string(100, ']')));
+                                           R"("open)", R"("\x")", R"("\u12")", R"("\ud800")", R"("\udc00x")", "1 2",
+                                           "-", std::string(100, '[') + std::string(100, ']')));
 
 struct Base64Case {
   const char* bytes;
@@ -91,7 +91,8 @@ TEST(DriverBase64, KeepsEveryByteAndRefusesWhatIsNotBase64) {
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
   EXPECT_EQ(Base64Decode(Base64Encode(all)), all);
-  for (const char* bad : {"Zm9", "Zm=v", "Z!==", "Zg==Zg==", "===="}) EXPECT_THROW(Base64Decode(bad), std::runtime_error) << bad;
+  for (const char* bad : {"Zm9", "Zm=v", "Z!==", "Zg==Zg==", "===="})
+    EXPECT_THROW(Base64Decode(bad), std::runtime_error) << bad;
 }
 
 // Descriptor `fd` of this process, set aside while a test puts its own there, and
@@ -171,7 +172,8 @@ std::string PatternPage(Fault fault) {
   return R"(<!doctype html><html><head><meta charset="utf-8"><title>Pattern</title>
 <style>body{margin:0;background:#000;overflow:hidden}canvas{display:block;image-rendering:pixelated}</style></head>
 <body><canvas id="screen"></canvas><p id="status"></p><script src="missing.js"></script><script>
-const palette = [)" + palette + R"(];
+const palette = [)" +
+         palette + R"(];
 const dpr = devicePixelRatio, n = Math.max(1, Math.floor(dpr)), c = document.getElementById('screen');
 c.width = Math.floor(innerWidth * dpr / n);
 c.height = Math.floor(innerHeight * dpr / n);
@@ -183,7 +185,8 @@ for (let y = 0; y < c.height; ++y)
     const p = palette[(7 * x + 3 * y) & 255], i = (y * c.width + x) * 4;
     im.data.set([p[0], p[1], p[2], 255], i);
   }
-const fault = )" + std::to_string(static_cast<int>(fault)) + R"(, at = (2 * c.width + 5) * 4;
+const fault = )" +
+         std::to_string(static_cast<int>(fault)) + R"(, at = (2 * c.width + 5) * 4;
 if (fault === 1) im.data[at] ^= 1;
 if (fault === 2) im.data[at + 3] = 0;
 g.putImageData(im, 0, 0);
@@ -233,8 +236,10 @@ class DriverReads : public DriverPage, public ::testing::WithParamInterface<Read
 TEST_P(DriverReads, TheCanvasExactly) {
   ASSERT_NO_FATAL_FAILURE(Open(GetParam().fault, {320, 200, 1}));
   const std::string why = CanvasShows(page_->ReadCanvas(), PatternSurface(320, 200));
-  if (*GetParam().failure == '\0') EXPECT_EQ(why, "");
-  else EXPECT_NE(why.find(GetParam().failure), std::string::npos) << why;
+  if (*GetParam().failure == '\0')
+    EXPECT_EQ(why, "");
+  else
+    EXPECT_NE(why.find(GetParam().failure), std::string::npos) << why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Driver, DriverReads,

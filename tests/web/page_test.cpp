@@ -129,20 +129,20 @@ TEST_P(WebFrames, EachDemonstrationIsTheFrameRenderedInMemory) {
   ExpectEndsWithZero();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Web, WebFrames,
-    ::testing::Values(FramesCase{"At640x480", {640, 480, 1}, "", 640, 480, 1},
-                      FramesCase{"At1024x768", {1024, 768, 1}, "", 1024, 768, 1},
-                      // The page's own scale: a surface of half the window, each pixel 2x2.
-                      FramesCase{"AtScale2", {640, 480, 1}, "?scale=2", 320, 240, 2},
-                      // A screen of two device pixels a CSS pixel: the surface is the CSS size,
-                      // each of its pixels 2x2 device pixels.
-                      FramesCase{"AtTwoDevicePixels", {640, 480, 2}, "", 640, 480, 2},
-                      // What does not divide is left over, black: 1024 / 3 is 341 pixels.
-                      FramesCase{"AtScale3", {1024, 768, 1}, "?scale=3", 341, 256, 3},
-                      // Beyond 1..8: the default scale.
-                      FramesCase{"AScaleOutOfRangeIsIgnored", {640, 480, 1}, "?scale=9", 640, 480, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Web, WebFrames,
+                         ::testing::Values(FramesCase{"At640x480", {640, 480, 1}, "", 640, 480, 1},
+                                           FramesCase{"At1024x768", {1024, 768, 1}, "", 1024, 768, 1},
+                                           // The page's own scale: a surface of half the window, each pixel 2x2.
+                                           FramesCase{"AtScale2", {640, 480, 1}, "?scale=2", 320, 240, 2},
+                                           // A screen of two device pixels a CSS pixel: the surface is the CSS size,
+                                           // each of its pixels 2x2 device pixels.
+                                           FramesCase{"AtTwoDevicePixels", {640, 480, 2}, "", 640, 480, 2},
+                                           // What does not divide is left over, black: 1024 / 3 is 341 pixels.
+                                           FramesCase{"AtScale3", {1024, 768, 1}, "?scale=3", 341, 256, 3},
+                                           // Beyond 1..8: the default scale.
+                                           FramesCase{
+                                               "AScaleOutOfRangeIsIgnored", {640, 480, 1}, "?scale=9", 640, 480, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Keys. ---
 
@@ -341,8 +341,11 @@ TEST(WebMeasure, DISABLED_FirstFrameAfterNavigation) {
       browser.Pump(std::chrono::milliseconds(1));
     }
     // Before it, the page was busy, or showed no complete frame at the read before.
-    if (previous < 0) std::printf("run %d: first frame %.1f ms after the navigation began (the first read)\n", run + 1, ms.back());
-    else std::printf("run %d: first frame %.1f ms after the navigation began (not yet at %.1f ms)\n", run + 1, ms.back(), previous);
+    if (previous < 0)
+      std::printf("run %d: first frame %.1f ms after the navigation began (the first read)\n", run + 1, ms.back());
+    else
+      std::printf("run %d: first frame %.1f ms after the navigation began (not yet at %.1f ms)\n", run + 1, ms.back(),
+                  previous);
   }
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());

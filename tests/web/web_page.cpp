@@ -75,9 +75,10 @@ WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewp
                  const std::string& firstScript)
     : browser_(browser), folder_(std::move(folder)) {
   target_ = browser_.Call("Target.createTarget", JsonObject().Str("url", "about:blank").Text())["targetId"].String();
-  session_ = browser_.Call("Target.attachToTarget", JsonObject().Str("targetId", target_).Bool("flatten", true).Text())
-                 ["sessionId"]
-                     .String();
+  session_ = browser_
+                 .Call("Target.attachToTarget",
+                       JsonObject().Str("targetId", target_).Bool("flatten", true).Text())["sessionId"]
+                 .String();
   browser_.OnEvent([this](const Json& event) { Answer(event); });
   browser_.Call("Fetch.enable", JsonObject().Raw("patterns", R"([{"urlPattern":"*"}])").Text(), session_);
   browser_.Call("Emulation.setDeviceMetricsOverride", Metrics(viewport), session_);
@@ -85,8 +86,8 @@ WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewp
     browser_.Call("Page.enable", "{}", session_);
     browser_.Call("Page.addScriptToEvaluateOnNewDocument", JsonObject().Str("source", firstScript).Text(), session_);
   }
-  const Json navigated =
-      browser_.Call("Page.navigate", JsonObject().Str("url", std::string(kOrigin) + "/index.html" + query).Text(), session_);
+  const Json navigated = browser_.Call(
+      "Page.navigate", JsonObject().Str("url", std::string(kOrigin) + "/index.html" + query).Text(), session_);
   if (navigated.Has("errorText")) throw std::runtime_error("the page did not load: " + navigated["errorText"].String());
 }
 
@@ -177,16 +178,14 @@ Canvas WebPage::ReadCanvas() {
 
 Layout WebPage::ReadLayout() {
   const Json v = Evaluate(kReadLayout);
-  return {v["canvasWidth"].Int(),           v["canvasHeight"].Int(),
-          v["left"].Number(),               v["top"].Number(),
-          v["cssWidth"].Number(),           v["cssHeight"].Number(),
-          v["imageRendering"].String(),     v["title"].String(),
-          v["bodyMargin"].String(),         v["bodyBackground"].String(),
-          v["scrolls"].Bool()};
+  return {v["canvasWidth"].Int(),   v["canvasHeight"].Int(),      v["left"].Number(),           v["top"].Number(),
+          v["cssWidth"].Number(),   v["cssHeight"].Number(),      v["imageRendering"].String(), v["title"].String(),
+          v["bodyMargin"].String(), v["bodyBackground"].String(), v["scrolls"].Bool()};
 }
 
 std::string WebPage::Status() {
-  const Json text = Evaluate("(() => { const s = document.getElementById('status'); return s ? s.textContent : null; })()");
+  const Json text =
+      Evaluate("(() => { const s = document.getElementById('status'); return s ? s.textContent : null; })()");
   return text.IsNull() ? "(no #status)" : text.String();
 }
 

@@ -34,9 +34,9 @@ struct WebKey {
 // The canvas's backing store as read, or nothing read yet (found false: no canvas).
 struct Canvas {
   bool found = false;
-  Image image;                 // RGB
-  std::vector<bool> opaque;    // per pixel: alpha 255
-  double pageTime = 0;         // performance.now() when read: ms since the navigation began
+  Image image;               // RGB
+  std::vector<bool> opaque;  // per pixel: alpha 255
+  double pageTime = 0;       // performance.now() when read: ms since the navigation began
 };
 
 // Where the page puts the canvas and how, as the browser lays it out.

@@ -39,9 +39,9 @@ TEST(WebKeysTest, KeysYieldThePcCodesAndOnlyKeysWithCodesAreTaken) {
       {u"A", false, false, false, Codes({'A'})},
       {u"7", false, false, false, Codes({'7'})},
       {u" ", false, false, false, Codes({' '})},
-      {u"\u00E9", false, false, false, Codes({0x82})},  // é
-      {u"\u00DF", false, false, false, Codes({0xE1})},  // ß
-      {u"\u0151", false, false, false, Codes({'?'})},   // ő: not in code page 437
+      {u"\u00E9", false, false, false, Codes({0x82})},     // é
+      {u"\u00DF", false, false, false, Codes({0xE1})},     // ß
+      {u"\u0151", false, false, false, Codes({'?'})},      // ő: not in code page 437
       {u"\U0001F600", false, false, false, Codes({'?'})},  // one character in two UTF-16 units
       // Named keys, with or without modifiers.
       {u"Enter", false, false, false, Codes({13})},
@@ -97,8 +97,8 @@ TEST(WebKeysTest, KeysYieldThePcCodesAndOnlyKeysWithCodesAreTaken) {
   };
   for (const Case& c : cases) {
     const std::string name(c.key.begin(), c.key.end());  // for the message only
-    SCOPED_TRACE("key '" + name + "' ctrl " + std::to_string(c.ctrl) + " alt " + std::to_string(c.alt) +
-                 " altGraph " + std::to_string(c.altGraph));
+    SCOPED_TRACE("key '" + name + "' ctrl " + std::to_string(c.ctrl) + " alt " + std::to_string(c.alt) + " altGraph " +
+                 std::to_string(c.altGraph));
     const std::optional<ScreenEvent> event = EventFromWebKey(c.key, c.ctrl, c.alt, c.altGraph);
     ASSERT_EQ(event.has_value(), c.codes.count > 0);
     if (event) {

@@ -33,7 +33,8 @@ class ProgramWithoutDisplay : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(ProgramWithoutDisplay, SaysSoOnceAndExitsOne) {
   // Nothing else may lead it to a screen either.
-  std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "NAGYITO_BACKEND", "LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"};
+  std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "NAGYITO_BACKEND", "LC_ALL", "LC_CTYPE",
+                                  "LANG",    "LOCPATH"};
   if (GetParam().generated) {
     const TestLocales& locales = GeneratedLocales();
     ASSERT_TRUE(locales.ok) << locales.why;

@@ -214,7 +214,6 @@ TEST_F(ProgramDepth8UnderAWindowManager, ItsColormapIsInstalledWhileItHasTheFocu
   EXPECT_EQ(program_->Proc().Stderr(), "");
 }
 
-
 // A screen whose default visual is DirectColor: the window shows through a colormap of
 // its own, an even ramp that the program installs itself without a window manager.
 class ProgramOnADirectColorScreen : public ProgramTest {

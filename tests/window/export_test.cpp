@@ -162,8 +162,8 @@ TEST_P(ExportPictures, AreTheFramesInMemoryIndexForIndex) {
     int differing = 0;
     for (int y = 0; y < picture.height; ++y)
       for (int x = 0; x < picture.width; ++x)
-        differing += picture.samples[static_cast<std::size_t>(y) * picture.width + x] !=
-                     frames[k].At(x / c.scale, y / c.scale);
+        differing +=
+            picture.samples[static_cast<std::size_t>(y) * picture.width + x] != frames[k].At(x / c.scale, y / c.scale);
     EXPECT_EQ(differing, 0) << "pixels differ from the frame drawn in memory";
   }
 }
@@ -214,9 +214,9 @@ TEST_P(ExportedGolden, EachPictureHasItsFramesFingerprint) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, ExportedGolden, ::testing::ValuesIn(golden::kFrames),
-    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+INSTANTIATE_TEST_SUITE_P(Window, ExportedGolden, ::testing::ValuesIn(golden::kFrames), [](const auto& info) {
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+});
 
 // What is there before the run at the place the export names (in the test's directory).
 enum class Before { Nothing, File, ReadOnlyDirectory, Directory };
@@ -224,8 +224,8 @@ enum class Before { Nothing, File, ReadOnlyDirectory, Directory };
 struct FailureCase {
   const char* name;
   Before before;
-  std::vector<std::string> args;  // "@" stands for the place
-  std::string err;                // likewise
+  std::vector<std::string> args;          // "@" stands for the place
+  std::string err;                        // likewise
   std::vector<std::string> wrapper = {};  // the command the program runs under
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -276,22 +276,29 @@ TEST_P(ExportFailure, IsOneLineAndStatusTwoAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, ExportFailure,
-    ::testing::Values(
-        FailureCase{"FileWhereTheDirectoryShouldBe", Before::File, {"--export", "@"},
-                    "nagyito: cannot create directory '@': " + Reason(EEXIST) + "\n"},
-        FailureCase{"FileWhereAParentShouldBe", Before::File, {"--export", "@/more"},
-                    "nagyito: cannot create directory '@/more': " + Reason(ENOTDIR) + "\n"},
-        FailureCase{"ReadOnlyDirectory", Before::ReadOnlyDirectory, {"--export", "@"},
-                    "nagyito: cannot write '@/demo1.png': " + Reason(EACCES) + "\n"},
-        // Beyond a file size limit a write fails as on a full disk. 16 KiB lets the
-        // first picture through (about 11 KB), not the second (about 21 KB): the first
-        // must go too.
-        FailureCase{"DiskFull", Before::Directory, {"--export", "@"},
-                    "nagyito: cannot write '@/demo2.png': " + Reason(EFBIG) + "\n",
-                    {"prlimit", "--fsize=16384"}},
-        SizeCase("NoWidth", "0x480"), SizeCase("NoHeight", "640x0"), SizeCase("TooWide", "16385x10"),
-        SizeCase("HeightMissing", "64x"), SizeCase("WidthMissing", "x64"), SizeCase("NotANumber", "6a4x48"),
-        SizeCase("Negative", "-1x5"), SizeCase("Empty", "")),
+    ::testing::Values(FailureCase{"FileWhereTheDirectoryShouldBe",
+                                  Before::File,
+                                  {"--export", "@"},
+                                  "nagyito: cannot create directory '@': " + Reason(EEXIST) + "\n"},
+                      FailureCase{"FileWhereAParentShouldBe",
+                                  Before::File,
+                                  {"--export", "@/more"},
+                                  "nagyito: cannot create directory '@/more': " + Reason(ENOTDIR) + "\n"},
+                      FailureCase{"ReadOnlyDirectory",
+                                  Before::ReadOnlyDirectory,
+                                  {"--export", "@"},
+                                  "nagyito: cannot write '@/demo1.png': " + Reason(EACCES) + "\n"},
+                      // Beyond a file size limit a write fails as on a full disk. 16 KiB lets the
+                      // first picture through (about 11 KB), not the second (about 21 KB): the first
+                      // must go too.
+                      FailureCase{"DiskFull",
+                                  Before::Directory,
+                                  {"--export", "@"},
+                                  "nagyito: cannot write '@/demo2.png': " + Reason(EFBIG) + "\n",
+                                  {"prlimit", "--fsize=16384"}},
+                      SizeCase("NoWidth", "0x480"), SizeCase("NoHeight", "640x0"), SizeCase("TooWide", "16385x10"),
+                      SizeCase("HeightMissing", "64x"), SizeCase("WidthMissing", "x64"),
+                      SizeCase("NotANumber", "6a4x48"), SizeCase("Negative", "-1x5"), SizeCase("Empty", "")),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -167,16 +167,24 @@ TEST(PseudoColorScreen, ReadsThroughTheRootsTheWindowsOrTheInstalledColormap) {
   ASSERT_TRUE(XAllocColorCells(d, DefaultColormap(d, screen), False, nullptr, 0, cells, 2));
   const Rgb onRoot[2] = {{10, 200, 30}, {250, 5, 128}};
   for (int i = 0; i < 2; ++i) {
-    XColor c{cells[i], static_cast<unsigned short>(onRoot[i].r * 257), static_cast<unsigned short>(onRoot[i].g * 257),
-             static_cast<unsigned short>(onRoot[i].b * 257), DoRed | DoGreen | DoBlue, 0};
+    XColor c{cells[i],
+             static_cast<unsigned short>(onRoot[i].r * 257),
+             static_cast<unsigned short>(onRoot[i].g * 257),
+             static_cast<unsigned short>(onRoot[i].b * 257),
+             DoRed | DoGreen | DoBlue,
+             0};
     XStoreColor(d, DefaultColormap(d, screen), &c);
   }
   // The window's own colormap: pixel i is (i, 255 - i, i / 2).
   const Colormap own = XCreateColormap(d, painter.Root(), visual, AllocAll);
   std::vector<XColor> entries(static_cast<std::size_t>(visual->map_entries));
   for (std::size_t i = 0; i < entries.size(); ++i)
-    entries[i] = {i, static_cast<unsigned short>(i * 257), static_cast<unsigned short>((255 - i) * 257),
-                  static_cast<unsigned short>(i / 2 * 257), DoRed | DoGreen | DoBlue, 0};
+    entries[i] = {i,
+                  static_cast<unsigned short>(i * 257),
+                  static_cast<unsigned short>((255 - i) * 257),
+                  static_cast<unsigned short>(i / 2 * 257),
+                  DoRed | DoGreen | DoBlue,
+                  0};
   XStoreColors(d, own, entries.data(), static_cast<int>(entries.size()));
   const auto inOwn = [](unsigned long pixel) {
     return Rgb{static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(255 - pixel),
@@ -239,9 +247,9 @@ TEST(ScaleChannel, GoesToTheNearest8BitValue) {
     std::uint8_t scaled;
   };
   // 16/31 is 131.6 of 255, 32/63 129.5 (up), 1/31 8.2, 512/1023 127.6, 4/1023 1.0, 1020/1023 254.3.
-  const Case cases[] = {{16, 5, 132}, {32, 6, 130}, {1, 5, 8}, {31, 5, 255}, {0, 5, 0}, {63, 6, 255},
-                        {0x200, 10, 128}, {4, 10, 1}, {0x3FC, 10, 254}, {0x3FF, 10, 255}, {200, 8, 200},
-                        {0xFFFF, 16, 255}, {0x8080, 16, 128}};
+  const Case cases[] = {{16, 5, 132},  {32, 6, 130},      {1, 5, 8},        {31, 5, 255},     {0, 5, 0},
+                        {63, 6, 255},  {0x200, 10, 128},  {4, 10, 1},       {0x3FC, 10, 254}, {0x3FF, 10, 255},
+                        {200, 8, 200}, {0xFFFF, 16, 255}, {0x8080, 16, 128}};
   for (const Case& c : cases)
     EXPECT_EQ(ScaleChannel(c.value, c.bits), c.scaled) << c.value << " of " << c.bits << " bits";
 }
@@ -290,9 +298,13 @@ TEST_P(PaintedScreens, ShowThePaintedPattern) {
   std::vector<std::unique_ptr<Process>> helpers;
   std::vector<ScreenCheck> checks;
   for (const Cover& cover : c.covers) {
-    std::vector<std::string> argv = {NAGYITO_XHELPER, "cover", std::to_string(cover.area.x1),
-                                     std::to_string(cover.area.y1), std::to_string(cover.area.x2 - cover.area.x1 + 1),
-                                     std::to_string(cover.area.y2 - cover.area.y1 + 1), c.pattern};
+    std::vector<std::string> argv = {NAGYITO_XHELPER,
+                                     "cover",
+                                     std::to_string(cover.area.x1),
+                                     std::to_string(cover.area.y1),
+                                     std::to_string(cover.area.x2 - cover.area.x1 + 1),
+                                     std::to_string(cover.area.y2 - cover.area.y1 + 1),
+                                     c.pattern};
     if (cover.direct) argv.push_back("direct");
     helpers.push_back(std::make_unique<Process>(ProcessOptions{argv, {x.EnvDisplay()}}));
     checks.push_back(ShowsPattern(c.pattern, cover.area));
@@ -306,13 +318,13 @@ TEST_P(PaintedScreens, ShowThePaintedPattern) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screen, PaintedScreens,
-    ::testing::Values(ScreenCase{"Depth24WholeScreen", "640x480x24", "full", {{{0, 0, 639, 479}}}},
-                      ScreenCase{"Depth24Offset", "640x480x24", "full", {{{17, 9, 300, 470}}}},
-                      // Two visuals on screen: each half through its own window's colormap.
-                      ScreenCase{"Depth24TwoVisuals", "640x480x24", "full",
-                                 {{{0, 0, 319, 479}, false}, {{320, 0, 639, 479}, true}}},
-                      // An odd width pads 16-bit lines, so the stride is not the width.
-                      ScreenCase{"Depth16OddWidth", "333x211x16", "primaries", {{{0, 0, 332, 210}}}}),
+    ::testing::Values(
+        ScreenCase{"Depth24WholeScreen", "640x480x24", "full", {{{0, 0, 639, 479}}}},
+        ScreenCase{"Depth24Offset", "640x480x24", "full", {{{17, 9, 300, 470}}}},
+        // Two visuals on screen: each half through its own window's colormap.
+        ScreenCase{"Depth24TwoVisuals", "640x480x24", "full", {{{0, 0, 319, 479}, false}, {{320, 0, 639, 479}, true}}},
+        // An odd width pads 16-bit lines, so the stride is not the width.
+        ScreenCase{"Depth16OddWidth", "333x211x16", "primaries", {{{0, 0, 332, 210}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Cleanup. ---

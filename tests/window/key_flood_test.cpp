@@ -77,11 +77,10 @@ TEST_P(TypedBeyondPcKeys, EachCharacterCountsOnce) {
   FAIL() << "the case does not end the program";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fault, TypedBeyondPcKeys,
-    ::testing::Values(TypedCase{"OneAtATime", {{"ő", 1}, {"ű", 2}, {"€", 3}, {"😀", -1}}},
-                      TypedCase{"AllFourInOneGo", {{"őű€😀", -1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fault, TypedBeyondPcKeys,
+                         ::testing::Values(TypedCase{"OneAtATime", {{"ő", 1}, {"ű", 2}, {"€", 3}, {"😀", -1}}},
+                                           TypedCase{"AllFourInOneGo", {{"őű€😀", -1}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wintest

@@ -11,7 +11,7 @@ constexpr int kEnds = -1;
 
 struct KeyStep {
   const char* keysyms;  // as xdotool names them, typed in one go
-  int then;            // the demonstration (0..3) shown afterwards, or kEnds
+  int then;             // the demonstration (0..3) shown afterwards, or kEnds
 };
 
 struct KeysCase {
@@ -66,8 +66,15 @@ const std::vector<KeysCase> kKeysCases = {
     // The NUL key: 0 and 3.
     KeysCase{"ControlTwoAndControlSpaceCountTwice", {{"ctrl+2", 2}, {"ctrl+space", kEnds}}},
     KeysCase{"ModifiersAloneCountForNothing",
-             {{"Shift_L", 0}, {"Control_L", 0}, {"Alt_L", 0}, {"x", 1}, {"Shift_R", 1}, {"Control_R", 1},
-              {"y", 2}, {"z", 3}, {"w", kEnds}}}};
+             {{"Shift_L", 0},
+              {"Control_L", 0},
+              {"Alt_L", 0},
+              {"x", 1},
+              {"Shift_R", 1},
+              {"Control_R", 1},
+              {"y", 2},
+              {"z", 3},
+              {"w", kEnds}}}};
 
 INSTANTIATE_TEST_SUITE_P(Window, ProgramKeys, ::testing::ValuesIn(kKeysCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -46,8 +46,8 @@ std::string Text(const Image& image, const std::string& text, int centreX, int t
         const bool set = (glyph[row] & (0x80 >> column)) != 0;
         if (image.At(x, y) != Colour(set ? colour : kBlack))
           return what + ": glyph " + std::to_string(i + 1) + " wrong at " + At(x, y) + ", expected text in x " +
-                 std::to_string(left) + ".." + std::to_string(left + width - 1) + ", y " + std::to_string(top) +
-                 ".." + std::to_string(top + 7);
+                 std::to_string(left) + ".." + std::to_string(left + width - 1) + ", y " + std::to_string(top) + ".." +
+                 std::to_string(top + 7);
       }
   }
   for (int y = top; y < top + 8; ++y)

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <tuple>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 namespace wintest {
@@ -38,8 +38,7 @@ WindowManager::~WindowManager() {
   std::filesystem::remove_all(home_, ignored);
 }
 
-Program::Program(Xvfb& x, std::string program, std::vector<std::string> args, std::vector<std::string> env)
-    : x_(x) {
+Program::Program(Xvfb& x, std::string program, std::vector<std::string> args, std::vector<std::string> env) : x_(x) {
   // No WAYLAND_DISPLAY or NAGYITO_BACKEND: the program is to find the X server; and no
   // NAGYITO_SCALE from the test's own environment.
   args.insert(args.begin(), std::move(program));
@@ -79,8 +78,8 @@ void Program::RequestClose() { RunOn(x_, {NAGYITO_XHELPER, "close", window_}); }
 void ProgramTest::SetUp() {
   std::tie(width_, height_) = ScreenSize();
   ASSERT_EQ(Reference().size(), 4u) << "the in-memory run shows one frame per demonstration";
-  x_ = std::make_unique<Xvfb>(std::to_string(width_) + "x" + std::to_string(height_) + "x" +
-                                   std::to_string(ScreenDepth()), XvfbArgs());
+  x_ = std::make_unique<Xvfb>(
+      std::to_string(width_) + "x" + std::to_string(height_) + "x" + std::to_string(ScreenDepth()), XvfbArgs());
   PrepareServer();
   program_ = std::make_unique<Program>(*x_, ProgramPath(), ProgramArgs(), ProgramEnv());
 }

@@ -26,10 +26,10 @@ class RepaintTest : public ProgramTest {
   std::vector<std::string> XvfbArgs() const override { return {"-bs"}; }
 
   std::unique_ptr<Process> Cover(Rect r) {
-    return std::make_unique<Process>(ProcessOptions{
-        {NAGYITO_XHELPER, "cover", std::to_string(r.x1), std::to_string(r.y1), std::to_string(r.x2 - r.x1 + 1),
-         std::to_string(r.y2 - r.y1 + 1), "full"},
-        {x_->EnvDisplay()}});
+    return std::make_unique<Process>(
+        ProcessOptions{{NAGYITO_XHELPER, "cover", std::to_string(r.x1), std::to_string(r.y1),
+                        std::to_string(r.x2 - r.x1 + 1), std::to_string(r.y2 - r.y1 + 1), "full"},
+                       {x_->EnvDisplay()}});
   }
 
   // Waits until the program's window is the root's only child again.

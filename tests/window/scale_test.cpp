@@ -54,13 +54,14 @@ TEST_P(ScaledProgram, ShowsEachDemonstrationMagnifiedThenEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, ScaledProgram,
-    ::testing::Values(ScaleCase{"ScaleOption", {1280, 960}, {"--scale", "2"}, {}, nullptr, 2},
-                      ScaleCase{"XftDpi192", {1280, 960}, {}, {}, "Xft.dpi: 192\n", 2},
-                      // The surface is 641 x 360, shown as 1923 x 1080: two columns and a row left over.
-                      ScaleCase{"ScaleThreeLeavesABlackRemainder", {1925, 1081}, {"--scale=3"}, {}, nullptr, 3},
-                      ScaleCase{"ScaleVariable", {1280, 960}, {}, {"NAGYITO_SCALE=2"}, nullptr, 2},
-                      ScaleCase{"OptionBeatsVariableAndXftDpi", {640, 480}, {"--scale", "1"}, {"NAGYITO_SCALE=3"},
-                                "Xft.dpi: 192\n", 1}),
+    ::testing::Values(
+        ScaleCase{"ScaleOption", {1280, 960}, {"--scale", "2"}, {}, nullptr, 2},
+        ScaleCase{"XftDpi192", {1280, 960}, {}, {}, "Xft.dpi: 192\n", 2},
+        // The surface is 641 x 360, shown as 1923 x 1080: two columns and a row left over.
+        ScaleCase{"ScaleThreeLeavesABlackRemainder", {1925, 1081}, {"--scale=3"}, {}, nullptr, 3},
+        ScaleCase{"ScaleVariable", {1280, 960}, {}, {"NAGYITO_SCALE=2"}, nullptr, 2},
+        ScaleCase{
+            "OptionBeatsVariableAndXftDpi", {640, 480}, {"--scale", "1"}, {"NAGYITO_SCALE=3"}, "Xft.dpi: 192\n", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Lines that end the program before it opens a screen: with no display at all, any try
@@ -107,13 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string("nagyito: invalid scale '9'; a scale is a whole number from 1 to 8\n") + kTry},
         CommandLineCase{
             "ScaleMissing", {"--scale"}, {}, 2, "", std::string("nagyito: option '--scale' needs a value\n") + kTry},
-        CommandLineCase{
-            "BadVariable",
-            {},
-            {"NAGYITO_SCALE=0"},
-            2,
-            "",
-            std::string("nagyito: NAGYITO_SCALE is '0'; a scale is a whole number from 1 to 8\n") + kTry}),
+        CommandLineCase{"BadVariable",
+                        {},
+                        {"NAGYITO_SCALE=0"},
+                        2,
+                        "",
+                        std::string("nagyito: NAGYITO_SCALE is '0'; a scale is a whole number from 1 to 8\n") + kTry}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With a server to open a window on: a window would wait for four keys, which never

@@ -33,34 +33,23 @@ TEST_P(Signalled, DiesOfItWithTheTerminalRestored) {
 
 // Every kind of signal that ends a process: the common ones, the crashes (sent, not
 // caused) and the real-time ones at both ends and one between.
-INSTANTIATE_TEST_SUITE_P(Fault, Signalled,
-                         ::testing::Values(SignalCase{"Sigterm", SIGTERM, "", SIGTERM},
-                                           SignalCase{"Sigint", SIGINT, "", SIGINT},
-                                           SignalCase{"TypedCtrlC", 0, "\x03", SIGINT},
-                                           SignalCase{"Sighup", SIGHUP, "", SIGHUP},
-                                           SignalCase{"Sigquit", SIGQUIT, "", SIGQUIT},
-                                           SignalCase{"Sigusr1", SIGUSR1, "", SIGUSR1},
-                                           SignalCase{"Sigusr2", SIGUSR2, "", SIGUSR2},
-                                           SignalCase{"Sigalrm", SIGALRM, "", SIGALRM},
-                                           SignalCase{"Sigpipe", SIGPIPE, "", SIGPIPE},
-                                           SignalCase{"Sigvtalrm", SIGVTALRM, "", SIGVTALRM},
-                                           SignalCase{"Sigprof", SIGPROF, "", SIGPROF},
-                                           SignalCase{"Sigxcpu", SIGXCPU, "", SIGXCPU},
-                                           SignalCase{"Sigxfsz", SIGXFSZ, "", SIGXFSZ},
-                                           SignalCase{"Sigsys", SIGSYS, "", SIGSYS},
-                                           SignalCase{"Sigstkflt", SIGSTKFLT, "", SIGSTKFLT},
-                                           SignalCase{"Sigio", SIGIO, "", SIGIO},
-                                           SignalCase{"Sigpwr", SIGPWR, "", SIGPWR},
-                                           SignalCase{"Sigabrt", SIGABRT, "", SIGABRT},
-                                           SignalCase{"Sigsegv", SIGSEGV, "", SIGSEGV},
-                                           SignalCase{"Sigbus", SIGBUS, "", SIGBUS},
-                                           SignalCase{"Sigfpe", SIGFPE, "", SIGFPE},
-                                           SignalCase{"Sigill", SIGILL, "", SIGILL},
-                                           SignalCase{"Sigtrap", SIGTRAP, "", SIGTRAP},
-                                           SignalCase{"Sigrtmin", SIGRTMIN, "", SIGRTMIN},
-                                           SignalCase{"Sigrtmin5", SIGRTMIN + 5, "", SIGRTMIN + 5},
-                                           SignalCase{"Sigrtmax", SIGRTMAX, "", SIGRTMAX}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Fault, Signalled,
+    ::testing::Values(SignalCase{"Sigterm", SIGTERM, "", SIGTERM}, SignalCase{"Sigint", SIGINT, "", SIGINT},
+                      SignalCase{"TypedCtrlC", 0, "\x03", SIGINT}, SignalCase{"Sighup", SIGHUP, "", SIGHUP},
+                      SignalCase{"Sigquit", SIGQUIT, "", SIGQUIT}, SignalCase{"Sigusr1", SIGUSR1, "", SIGUSR1},
+                      SignalCase{"Sigusr2", SIGUSR2, "", SIGUSR2}, SignalCase{"Sigalrm", SIGALRM, "", SIGALRM},
+                      SignalCase{"Sigpipe", SIGPIPE, "", SIGPIPE}, SignalCase{"Sigvtalrm", SIGVTALRM, "", SIGVTALRM},
+                      SignalCase{"Sigprof", SIGPROF, "", SIGPROF}, SignalCase{"Sigxcpu", SIGXCPU, "", SIGXCPU},
+                      SignalCase{"Sigxfsz", SIGXFSZ, "", SIGXFSZ}, SignalCase{"Sigsys", SIGSYS, "", SIGSYS},
+                      SignalCase{"Sigstkflt", SIGSTKFLT, "", SIGSTKFLT}, SignalCase{"Sigio", SIGIO, "", SIGIO},
+                      SignalCase{"Sigpwr", SIGPWR, "", SIGPWR}, SignalCase{"Sigabrt", SIGABRT, "", SIGABRT},
+                      SignalCase{"Sigsegv", SIGSEGV, "", SIGSEGV}, SignalCase{"Sigbus", SIGBUS, "", SIGBUS},
+                      SignalCase{"Sigfpe", SIGFPE, "", SIGFPE}, SignalCase{"Sigill", SIGILL, "", SIGILL},
+                      SignalCase{"Sigtrap", SIGTRAP, "", SIGTRAP}, SignalCase{"Sigrtmin", SIGRTMIN, "", SIGRTMIN},
+                      SignalCase{"Sigrtmin5", SIGRTMIN + 5, "", SIGRTMIN + 5},
+                      SignalCase{"Sigrtmax", SIGRTMAX, "", SIGRTMAX}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wintest

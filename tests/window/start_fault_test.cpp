@@ -74,8 +74,8 @@ TEST_P(DisplayGoesAtStart, OneOfTheTwoLinesAndStatusOne) {
   EXPECT_TRUE((out == kConsoleLine && err.empty()) || (out.empty() && err == kLostLine)) << program->Report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, DisplayGoesAtStart, ::testing::Values(0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55,
-                                                                      60, 65, 70, 75),
+INSTANTIATE_TEST_SUITE_P(Start, DisplayGoesAtStart,
+                         ::testing::Values(0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75),
                          [](const auto& info) { return std::to_string(info.param) + "ms"; });
 
 // --- Closed standard descriptors: the X connection must not become one of them. ---

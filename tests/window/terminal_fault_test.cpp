@@ -106,10 +106,9 @@ TEST_P(JobControl, BackgroundKeepsTheWindowAndForegroundGetsTheTerminal) {
   shell_->Type("k");
   std::size_t ended = quiet;
   ASSERT_NO_FATAL_FAILURE(Await(ShellOnATerminal::kPrompt, ended));
-  EXPECT_EQ(shell_->Output().substr(quiet, ended - quiet).find('k'), std::string::npos)
-      << "the keys were echoed\n" << Transcript();
-  EXPECT_EQ(shell_->Output().find("tty input"), std::string::npos) << "it stopped for terminal input\n"
-                                                                    << Transcript();
+  EXPECT_EQ(shell_->Output().substr(quiet, ended - quiet).find('k'), std::string::npos) << "the keys were echoed\n"
+                                                                                        << Transcript();
+  EXPECT_EQ(shell_->Output().find("tty input"), std::string::npos) << "it stopped for terminal input\n" << Transcript();
   shell_->Type("echo status=$?\r");
   ASSERT_NO_FATAL_FAILURE(Await("status=0", ended));
 }

@@ -47,8 +47,8 @@ void TerminalProgram::Type(const std::string& bytes) { EXPECT_TRUE(terminal_.Typ
 ShellOnATerminal::ShellOnATerminal(const std::vector<std::string>& extraEnv) {
   fcntl(terminal_.Master(), F_SETFL, fcntl(terminal_.Master(), F_GETFL) | O_NONBLOCK);
   ProcessOptions options{{"/bin/bash", "--norc", "--noprofile", "-i"},
-                         ChildEnvironment({"PROMPT_COMMAND", "BASH_ENV", std::string("PS1=") + kPrompt, "PS2=",
-                                           "HISTFILE=/dev/null", "TERM=dumb"},
+                         ChildEnvironment({"PROMPT_COMMAND", "BASH_ENV", std::string("PS1=") + kPrompt,
+                                           "PS2=", "HISTFILE=/dev/null", "TERM=dumb"},
                                           extraEnv)};
   options.terminal = terminal_.Slave();
   options.outputToTerminal = true;

@@ -9,8 +9,8 @@ namespace wintest {
 
 struct TestLocales {
   bool ok = false;
-  std::string why;             // what went wrong when not ok
-  std::filesystem::path dir;   // hu_HU.ISO-8859-2 and ru_RU.KOI8-R, also as hu_HU and ru_RU
+  std::string why;            // what went wrong when not ok
+  std::filesystem::path dir;  // hu_HU.ISO-8859-2 and ru_RU.KOI8-R, also as hu_HU and ru_RU
 };
 
 // Made on first use, removed when the test program ends.

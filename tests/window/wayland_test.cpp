@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +35,8 @@ struct WaylandCase {
   int scale;  // weston's output scale
   std::vector<KeyStep> steps;
   std::vector<std::string> args = {};  // the program's own
-  int shown = 0;  // output pixels a surface pixel, across and down (0: the output scale)
-  std::vector<std::string> env = {};  // added to the client's
+  int shown = 0;                       // output pixels a surface pixel, across and down (0: the output scale)
+  std::vector<std::string> env = {};   // added to the client's
 };
 
 void PrintTo(const WaylandCase& c, std::ostream* os) { *os << c.name; }
@@ -98,11 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
         WaylandCase{"AtOutputScaleTwoEveryPixelShowsTwoByTwo", 2, {{"x", 1}, {"y", 2}, {"z", 3}, {"w", kEnds}}},
         // The display scale asked for on top of an output of scale 1: a surface of half
         // the buffer's size each way.
-        WaylandCase{"ScaleTwoAtOutputScaleOneShowsTwoByTwo", 1, {{"x", 1}, {"y", 2}, {"z", 3}, {"w", kEnds}},
-                    {"--scale", "2"}, 2},
+        WaylandCase{"ScaleTwoAtOutputScaleOneShowsTwoByTwo",
+                    1,
+                    {{"x", 1}, {"y", 2}, {"z", 3}, {"w", kEnds}},
+                    {"--scale", "2"},
+                    2},
         // libdecor without its plugin falls back on no decorations, and says so on
         // standard error unless it is kept from it.
-        WaylandCase{"WithoutTheDecorationsPlugin", 1, {{"x", 1}, {"y", 2}, {"z", 3}, {"w", kEnds}}, {}, 0,
+        WaylandCase{"WithoutTheDecorationsPlugin",
+                    1,
+                    {{"x", 1}, {"y", 2}, {"z", 3}, {"w", kEnds}},
+                    {},
+                    0,
                     {"LIBDECOR_PLUGIN_DIR=/nonexistent"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -247,8 +254,7 @@ void PrintTo(const UnreachableCase& c, std::ostream* os) { *os << c.name; }
 class WaylandUnreachable : public ::testing::TestWithParam<UnreachableCase> {};
 
 TEST_P(WaylandUnreachable, IsTheConsoleLineAlone) {
-  std::vector<std::string> env = {"DISPLAY", "XDG_RUNTIME_DIR", "WAYLAND_SOCKET", "NAGYITO_BACKEND",
-                                  "LC_ALL=C.UTF-8"};
+  std::vector<std::string> env = {"DISPLAY", "XDG_RUNTIME_DIR", "WAYLAND_SOCKET", "NAGYITO_BACKEND", "LC_ALL=C.UTF-8"};
   env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
   const RunResult r = RunToEnd({{NAGYITO_PROGRAM}, env});
   ASSERT_TRUE(r.status) << "it did not end";
@@ -257,12 +263,12 @@ TEST_P(WaylandUnreachable, IsTheConsoleLineAlone) {
   EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NoRuntimeDir, WaylandUnreachable,
-    ::testing::Values(UnreachableCase{"NoCompositorNamed", {"WAYLAND_DISPLAY"}},
-                      UnreachableCase{"ARelativeName", {"WAYLAND_DISPLAY=wayland-0"}},
-                      UnreachableCase{"WaylandAskedFor", {"WAYLAND_DISPLAY=wayland-0", "NAGYITO_BACKEND=wayland"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NoRuntimeDir, WaylandUnreachable,
+                         ::testing::Values(UnreachableCase{"NoCompositorNamed", {"WAYLAND_DISPLAY"}},
+                                           UnreachableCase{"ARelativeName", {"WAYLAND_DISPLAY=wayland-0"}},
+                                           UnreachableCase{"WaylandAskedFor",
+                                                           {"WAYLAND_DISPLAY=wayland-0", "NAGYITO_BACKEND=wayland"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // With both an X server and a compositor named, the compositor has the window unless
 // NAGYITO_BACKEND asks for X11: told by where the first demonstration appears.
@@ -314,7 +320,8 @@ TEST(BackendChoice, AnUnknownBackendIsAUsageError) {
   ASSERT_TRUE(r.status) << "it did not end";
   EXPECT_EQ(*r.status, ExitedWith(2));
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "nagyito: NAGYITO_BACKEND is 'X11 '; it is x11 or wayland\nTry 'nagyito --help' for more information.\n");
+  EXPECT_EQ(r.err,
+            "nagyito: NAGYITO_BACKEND is 'X11 '; it is x11 or wayland\nTry 'nagyito --help' for more information.\n");
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST_F(WindowIcon, IsTheRiverMapOnePixelACell) {
       const platform::Rgb c = platform::DefaultPalette()[first.At(left + x, top + y)];
       char want[9];
       std::snprintf(want, sizeof want, "ff%02x%02x%02x", c.r, c.g, c.b);
-      if (argb != want && differing++ == 0) firstDifference << " (" << x << "," << y << "): " << argb << " for " << want;
+      if (argb != want && differing++ == 0)
+        firstDifference << " (" << x << "," << y << "): " << argb << " for " << want;
     }
   EXPECT_EQ(differing, 0) << firstDifference.str();
 }
@@ -73,10 +74,10 @@ TEST_F(WindowIcon, IsTheRiverMapOnePixelACell) {
 
 struct PlaceCase {
   const char* name;
-  std::string screen0;               // Xvfb's first screen
+  std::string screen0;                // Xvfb's first screen
   std::vector<std::string> xvfbArgs;  // more screens
-  std::string screenSuffix;          // of DISPLAY: "" or ".1"
-  int width, height;                 // the window expected at (0, 0), and its surface
+  std::string screenSuffix;           // of DISPLAY: "" or ".1"
+  int width, height;                  // the window expected at (0, 0), and its surface
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 

@@ -93,20 +93,22 @@ class FaultUnderAWindowManager : public ProgramTest {
   }
 
   void AwaitMapState(const std::string& state) {
-    AwaitOutput({"xwininfo", "-id", program_->Window()},
-                [&](const std::string& out) { return out.find("Map State: " + state) != std::string::npos; },
-                "the window is not " + state);
+    AwaitOutput(
+        {"xwininfo", "-id", program_->Window()},
+        [&](const std::string& out) { return out.find("Map State: " + state) != std::string::npos; },
+        "the window is not " + state);
   }
 
   void AwaitClientSize(std::function<bool(int, int)> wanted, const std::string& what) {
-    AwaitOutput({NAGYITO_XHELPER, "describe", program_->Window()},
-                [&](const std::string& out) {
-                  std::istringstream in(out);
-                  int x = 0, y = 0, width = 0, height = 0;
-                  in >> x >> y >> width >> height;
-                  return wanted(width, height);
-                },
-                what);
+    AwaitOutput(
+        {NAGYITO_XHELPER, "describe", program_->Window()},
+        [&](const std::string& out) {
+          std::istringstream in(out);
+          int x = 0, y = 0, width = 0, height = 0;
+          in >> x >> y >> width >> height;
+          return wanted(width, height);
+        },
+        what);
   }
 
   // How many children the root has, as `xwininfo -root -children` tells.
@@ -156,17 +158,17 @@ TEST_F(FaultUnderAWindowManager, CoveredAndUncovered) {
   StepAround([this] {
     const std::string children = ChildCount(RunOn(*x_, {"xwininfo", "-root", "-children"}));
     const Rect client = Client();
-    auto cover = std::make_unique<Process>(ProcessOptions{
-        {NAGYITO_XHELPER, "cover", std::to_string(client.x1), std::to_string(client.y1),
-         std::to_string(client.x2 - client.x1 + 1), std::to_string(client.y2 - client.y1 + 1), "full"},
-        {x_->EnvDisplay()}});
+    auto cover = std::make_unique<Process>(
+        ProcessOptions{{NAGYITO_XHELPER, "cover", std::to_string(client.x1), std::to_string(client.y1),
+                        std::to_string(client.x2 - client.x1 + 1), std::to_string(client.y2 - client.y1 + 1), "full"},
+                       {x_->EnvDisplay()}});
     const ScreenWait covered = AwaitScreen(x_->Display(), ShowsPattern("full", client));
     ASSERT_TRUE(covered.ok) << covered.why << "\n" << cover->Report();
     program_->Proc().Signal(SIGSTOP);
     cover.reset();
-    ASSERT_NO_FATAL_FAILURE(AwaitOutput({"xwininfo", "-root", "-children"},
-                                        [&](const std::string& tree) { return ChildCount(tree) == children; },
-                                        "the cover stays"));
+    ASSERT_NO_FATAL_FAILURE(AwaitOutput(
+        {"xwininfo", "-root", "-children"}, [&](const std::string& tree) { return ChildCount(tree) == children; },
+        "the cover stays"));
     ExpectNotRestoredWhileStopped(1);
   });
 }
@@ -206,8 +208,8 @@ TEST_F(FaultUnderAWindowManager, ResizedSmallerThenMaximizedAgain) {
   ASSERT_NO_FATAL_FAILURE(AwaitInWindow(1, std::pair{400, 300}));
 
   RunOn(*x_, {NAGYITO_XHELPER, "maximize", program_->Window(), "on"});
-  ASSERT_NO_FATAL_FAILURE(AwaitClientSize([&](int w, int h) { return w == width && h == height; },
-                                          "the window was not maximized again"));
+  ASSERT_NO_FATAL_FAILURE(
+      AwaitClientSize([&](int w, int h) { return w == width && h == height; }, "the window was not maximized again"));
   FinishFromTheSecond();
 }
 

@@ -282,10 +282,9 @@ TEST_F(WindowsInstalled, RunsFromProgramFilesWithAStartMenuEntryAndUninstallsWit
   EXPECT_NE(ReadFile(Shortcut()).find(Utf16(kInstalledProgram)), std::string::npos)
       << "no Start menu entry for the installed program at " << Shortcut();
   const std::string key = UninstallKey();
-  for (const std::string value :
-       {"\"DisplayName\"=\"Nagyító program\"", "\"DisplayVersion\"=\"" NAGYITO_VERSION "\"",
-        "\"DisplayIcon\"=\"C:\\\\Program Files\\\\nagyito\\\\nagyito.exe\"",
-        "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\nagyito\\\\Uninstall.exe\\\"\""})
+  for (const std::string value : {"\"DisplayName\"=\"Nagyító program\"", "\"DisplayVersion\"=\"" NAGYITO_VERSION "\"",
+                                  "\"DisplayIcon\"=\"C:\\\\Program Files\\\\nagyito\\\\nagyito.exe\"",
+                                  "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\nagyito\\\\Uninstall.exe\\\"\""})
     EXPECT_NE(key.find(Utf16(value)), std::string::npos) << "the uninstall key has no " << value;
 
   for (int demonstration = 0; demonstration < 4; ++demonstration) {
@@ -306,18 +305,20 @@ TEST_F(WindowsInstalled, RunsFromProgramFilesWithAStartMenuEntryAndUninstallsWit
 // The exe's resources as Windows reads them: the icon drawn from the PNG inside it
 // (the river map's 200 x 200 opaque pixels), the version and its strings.
 TEST(WindowsResources, TheExeCarriesItsIconAndVersion) {
-  const RunResult r = RunToEnd({{NAGYITO_WINE, NAGYITO_WINHELPER, "resources", OnDriveZ(NAGYITO_EXE)}, {"DISPLAY"}},
-                               4 * kPatience);
+  const RunResult r =
+      RunToEnd({{NAGYITO_WINE, NAGYITO_WINHELPER, "resources", OnDriveZ(NAGYITO_EXE)}, {"DISPLAY"}}, 4 * kPatience);
   ASSERT_EQ(r.status, ExitedWith(0)) << r.out << r.err;
   std::string out = r.out;
   out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
   EXPECT_EQ(out,
             "icon 256 x 256, 40000 pixels not transparent\n"
-            "version " NAGYITO_VERSION ".0, an application\n"
+            "version " NAGYITO_VERSION
+            ".0, an application\n"
             "translation 0409 04b0\n"
             "CompanyName: The nagyito developers\n"
             "FileDescription: Nagyító program\n"
-            "FileVersion: " NAGYITO_VERSION "\n"
+            "FileVersion: " NAGYITO_VERSION
+            "\n"
             "InternalName: nagyito\n"
             "OriginalFilename: nagyito.exe\n"
             "ProductName: Nagyító program\n"
@@ -332,10 +333,12 @@ TEST(WindowsZip, HoldsTheProgramAndItsReadMe) {
   ASSERT_EQ(listed.status, ExitedWith(0)) << listed.err;
   EXPECT_EQ(listed.out, top + "/README.txt\n" + top + "/nagyito.exe\n");
 
-  const std::filesystem::path into = std::filesystem::temp_directory_path() / ("nagyito-zip-" + std::to_string(getpid()));
+  const std::filesystem::path into =
+      std::filesystem::temp_directory_path() / ("nagyito-zip-" + std::to_string(getpid()));
   std::filesystem::remove_all(into);
   std::filesystem::create_directories(into);
-  const RunResult unpacked = RunToEnd({{"sh", "-c", "cd \"$0\" && cmake -E tar xf \"$1\"", into.string(), NAGYITO_ZIP}});
+  const RunResult unpacked =
+      RunToEnd({{"sh", "-c", "cd \"$0\" && cmake -E tar xf \"$1\"", into.string(), NAGYITO_ZIP}});
   ASSERT_EQ(unpacked.status, ExitedWith(0)) << unpacked.err;
   const std::string readme = ReadFile(into / top / "README.txt");
   EXPECT_EQ(readme, ReadFile(NAGYITO_WINDOWS_README));
@@ -347,8 +350,8 @@ TEST(WindowsZip, HoldsTheProgramAndItsReadMe) {
   EXPECT_GT(lines, 0u);
   EXPECT_EQ(crlf, lines) << "every line of the read-me ends in CR LF";
 
-  const RunResult version = RunToEnd({{NAGYITO_WINE, (into / top / "nagyito.exe").string(), "--version"}, {"DISPLAY"}},
-                                     4 * kPatience);
+  const RunResult version =
+      RunToEnd({{NAGYITO_WINE, (into / top / "nagyito.exe").string(), "--version"}, {"DISPLAY"}}, 4 * kPatience);
   std::filesystem::remove_all(into);
   ASSERT_EQ(version.status, ExitedWith(0)) << version.err;
   EXPECT_EQ(version.out.substr(0, version.out.find_first_of("\r\n")), "nagyito " NAGYITO_VERSION);

@@ -34,11 +34,12 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: nagyito_xhelper close WINDOW | describe WINDOW | map KEYSYM...\n"
-             "       nagyito_xhelper maximize WINDOW on|off | await-wm | drop-first-map | wm-name WINDOW\n"
-             "       nagyito_xhelper icon WINDOW\n"
-             "       nagyito_xhelper cover X Y W H full|primaries [direct]\n",
-             stderr);
+  std::fputs(
+      "usage: nagyito_xhelper close WINDOW | describe WINDOW | map KEYSYM...\n"
+      "       nagyito_xhelper maximize WINDOW on|off | await-wm | drop-first-map | wm-name WINDOW\n"
+      "       nagyito_xhelper icon WINDOW\n"
+      "       nagyito_xhelper cover X Y W H full|primaries [direct]\n",
+      stderr);
   return 2;
 }
 
@@ -81,8 +82,7 @@ int Maximize(Display* display, Window window, bool on) {
   event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
   event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
   event.xclient.data.l[3] = 1;  // asked for by an application
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XSync(display, False);
   return 0;
 }
@@ -131,8 +131,9 @@ int Describe(Display* display, Window window) {
   unsigned char* data = nullptr;
   const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &items, &after,
-                         &data) == Success && data != nullptr) {
+  if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+          Success &&
+      data != nullptr) {
     std::fwrite(data, 1, items, stdout);
     XFree(data);
   }
@@ -155,7 +156,7 @@ int DropFirstMap(Display* display) {
       dropped = true;
     } else if (event.type == ConfigureRequest) {
       const XConfigureRequestEvent& request = event.xconfigurerequest;
-      XWindowChanges changes{request.x, request.y, request.width, request.height, request.border_width,
+      XWindowChanges changes{request.x,     request.y,     request.width, request.height, request.border_width,
                              request.above, request.detail};
       XConfigureWindow(display, request.window, static_cast<unsigned>(request.value_mask), &changes);
     }
@@ -168,8 +169,8 @@ int WmName(Display* display, Window window) {
   int format;
   unsigned long items, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format, &items,
-                         &after, &data) != Success)
+  if (XGetWindowProperty(display, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format, &items, &after,
+                         &data) != Success)
     return 1;
   char* typeName = type != 0 ? XGetAtomName(display, type) : nullptr;
   std::printf("%s\n", typeName != nullptr ? typeName : "None");
@@ -280,8 +281,7 @@ int Cover(Display* display, int x, int y, int width, int height, std::string_vie
     return 1;
   }
   const Window window = XCreateWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
-                                      static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask,
-                                      &attributes);
+                                      static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask, &attributes);
 
   XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                                static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);

@@ -57,9 +57,12 @@ TEST(ConsoleWin32Test, RedirectedOutputIsInTheConsolesCodePage) {
 TEST(ConsoleWin32Test, WithoutAConsoleTheAnsiCodePageIsUsed) {
   if (GetConsoleOutputCP() != 0) GTEST_SKIP() << "there is a console";
   const std::string got = RedirectedLine();
-  if (GetACP() == 1252) EXPECT_EQ(got, " megfelel\xF4 \xE1llom\xE1ny!\r\n");
-  else if (GetACP() == CP_UTF8) EXPECT_EQ(got, " megfelel\xC3\xB4 \xC3\xA1llom\xC3\xA1ny!\r\n");
-  else GTEST_SKIP() << "no expectation for ANSI code page " << GetACP();
+  if (GetACP() == 1252)
+    EXPECT_EQ(got, " megfelel\xF4 \xE1llom\xE1ny!\r\n");
+  else if (GetACP() == CP_UTF8)
+    EXPECT_EQ(got, " megfelel\xC3\xB4 \xC3\xA1llom\xC3\xA1ny!\r\n");
+  else
+    GTEST_SKIP() << "no expectation for ANSI code page " << GetACP();
 }
 
 }  // namespace

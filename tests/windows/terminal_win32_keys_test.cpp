@@ -112,7 +112,8 @@ TEST(TerminalWin32KeysTest, EveryFunctionAndCursorKeyYieldsItsScanCode) {
     // Plain, with Shift, Ctrl or AltGr the key has the same codes; so with Alt, off the keypad.
     std::vector<std::pair<std::string, DWORD>> modifiers = {
         {"", 0}, {"Shift+", SHIFT_PRESSED}, {"Ctrl+", LEFT_CTRL_PRESSED}, {"AltGr+", kAltGr}};
-    const bool keypadDigit = (c.state & ENHANCED_KEY) == 0 && c.vk >= VK_PRIOR && (c.vk <= VK_DOWN || c.vk == VK_INSERT);
+    const bool keypadDigit =
+        (c.state & ENHANCED_KEY) == 0 && c.vk >= VK_PRIOR && (c.vk <= VK_DOWN || c.vk == VK_INSERT);
     if (!keypadDigit) modifiers.emplace_back("Alt+", kAlt);
     for (const auto& [prefix, state] : modifiers) {
       const KeyCodes got = Read(Event(true, c.vk, 0, c.state | state));
@@ -127,9 +128,9 @@ TEST(TerminalWin32KeysTest, EveryFunctionAndCursorKeyYieldsItsScanCode) {
 
 TEST(TerminalWin32KeysTest, TheKeypadWithNumLockOnTypesItsCharacters) {
   const std::pair<WORD, wchar_t> keys[] = {
-      {VK_NUMPAD0, L'0'}, {VK_NUMPAD1, L'1'}, {VK_NUMPAD2, L'2'},   {VK_NUMPAD3, L'3'}, {VK_NUMPAD4, L'4'},
-      {VK_NUMPAD5, L'5'}, {VK_NUMPAD6, L'6'}, {VK_NUMPAD7, L'7'},   {VK_NUMPAD8, L'8'}, {VK_NUMPAD9, L'9'},
-      {VK_MULTIPLY, L'*'}, {VK_ADD, L'+'},    {VK_SUBTRACT, L'-'}, {VK_DECIMAL, L'.'},
+      {VK_NUMPAD0, L'0'},  {VK_NUMPAD1, L'1'}, {VK_NUMPAD2, L'2'},  {VK_NUMPAD3, L'3'}, {VK_NUMPAD4, L'4'},
+      {VK_NUMPAD5, L'5'},  {VK_NUMPAD6, L'6'}, {VK_NUMPAD7, L'7'},  {VK_NUMPAD8, L'8'}, {VK_NUMPAD9, L'9'},
+      {VK_MULTIPLY, L'*'}, {VK_ADD, L'+'},     {VK_SUBTRACT, L'-'}, {VK_DECIMAL, L'.'},
   };
   for (const auto& [vk, character] : keys) {
     const auto byte = static_cast<std::uint8_t>(character);
@@ -144,9 +145,10 @@ TEST(TerminalWin32KeysTest, TheKeypadWithNumLockOnTypesItsCharacters) {
 
 TEST(TerminalWin32KeysTest, ModifiersAndLocksYieldNothing) {
   const std::pair<const char*, WORD> keys[] = {
-      {"Shift", VK_SHIFT},      {"Ctrl", VK_CONTROL},      {"Alt", VK_MENU},        {"Left Windows", VK_LWIN},
-      {"Right Windows", VK_RWIN}, {"Menu", VK_APPS},       {"Caps Lock", VK_CAPITAL}, {"Num Lock", VK_NUMLOCK},
-      {"Scroll Lock", VK_SCROLL}, {"Pause", VK_PAUSE},     {"Print Screen", VK_SNAPSHOT}, {"F13", VK_F13},
+      {"Shift", VK_SHIFT},       {"Ctrl", VK_CONTROL},          {"Alt", VK_MENU},
+      {"Left Windows", VK_LWIN}, {"Right Windows", VK_RWIN},    {"Menu", VK_APPS},
+      {"Caps Lock", VK_CAPITAL}, {"Num Lock", VK_NUMLOCK},      {"Scroll Lock", VK_SCROLL},
+      {"Pause", VK_PAUSE},       {"Print Screen", VK_SNAPSHOT}, {"F13", VK_F13},
       {"F24", VK_F24},           {"Volume up", VK_VOLUME_UP},
   };
   for (const auto& [name, vk] : keys)
@@ -162,14 +164,16 @@ TEST(TerminalWin32KeysTest, EveryLetterWithCtrlOrAltYieldsItsPcCodes) {
     const auto vk = static_cast<WORD>(letter - 'a' + 'A');
     const auto control = static_cast<std::uint8_t>(letter - 'a' + 1);
     EXPECT_EQ(Read(Event(true, vk, static_cast<wchar_t>(control), LEFT_CTRL_PRESSED)), Codes({control}));
-    EXPECT_EQ(Read(Event(true, vk, static_cast<wchar_t>(control), RIGHT_CTRL_PRESSED | SHIFT_PRESSED)), Codes({control}));
+    EXPECT_EQ(Read(Event(true, vk, static_cast<wchar_t>(control), RIGHT_CTRL_PRESSED | SHIFT_PRESSED)),
+              Codes({control}));
     const KeyCodes alt = Codes({0, wintest::PcLetterScan(letter)});
     EXPECT_EQ(Read(Event(true, vk, static_cast<wchar_t>(letter), kAlt)), alt);
     EXPECT_EQ(Read(Event(true, vk, static_cast<wchar_t>(letter), RIGHT_ALT_PRESSED)), alt);
     // The whole of Alt+letter, its releases repeating the letter: the codes come once.
     const std::vector<std::uint8_t> once(alt.code.begin(), alt.code.end());
     EXPECT_EQ(ReadAll({Event(true, VK_MENU, 0, kAlt), Event(true, vk, static_cast<wchar_t>(letter), kAlt),
-                       Event(false, vk, static_cast<wchar_t>(letter), kAlt), Event(false, VK_MENU, static_cast<wchar_t>(letter))}),
+                       Event(false, vk, static_cast<wchar_t>(letter), kAlt),
+                       Event(false, VK_MENU, static_cast<wchar_t>(letter))}),
               once);
   }
 }
@@ -226,7 +230,8 @@ TEST(TerminalWin32KeysTest, AnAltKeypadEntryCountsOnceOnAltsRelease) {
     std::vector<std::uint8_t> codes;
   };
   const Case cases[] = {
-      {"Alt+130, Num Lock on", join({altDown, pad(VK_NUMPAD1), pad(VK_NUMPAD3), pad(VK_NUMPAD0), altUp(L'\u00E9')}),
+      {"Alt+130, Num Lock on",
+       join({altDown, pad(VK_NUMPAD1), pad(VK_NUMPAD3), pad(VK_NUMPAD0), altUp(L'\u00E9')}),
        {0x82}},
       {"Alt+130, Num Lock off", join({altDown, pad(VK_END), pad(VK_NEXT), pad(VK_INSERT), altUp(L'\u00E9')}), {0x82}},
       {"each keypad digit, Num Lock off",
@@ -237,21 +242,26 @@ TEST(TerminalWin32KeysTest, AnAltKeypadEntryCountsOnceOnAltsRelease) {
        join({altDown, pad(VK_NUMPAD0), pad(VK_NUMPAD1), pad(VK_NUMPAD2), pad(VK_NUMPAD3), pad(VK_NUMPAD4),
              pad(VK_NUMPAD5), pad(VK_NUMPAD6), pad(VK_NUMPAD7), pad(VK_NUMPAD8), pad(VK_NUMPAD9), altUp(L'B')}),
        {'B'}},
-      {"Alt repeating while held", join({altDown, pad(VK_NUMPAD6), altDown, altDown, pad(VK_NUMPAD5), altUp(L'A')}),
+      {"Alt repeating while held",
+       join({altDown, pad(VK_NUMPAD6), altDown, altDown, pad(VK_NUMPAD5), altUp(L'A')}),
        {'A'}},
-      {"two entries", join({altDown, pad(VK_NUMPAD6, kAlt | NUMLOCK_ON), altUp(L'A'), altDown, pad(VK_NUMPAD6), altUp(L'B')}),
+      {"two entries",
+       join({altDown, pad(VK_NUMPAD6, kAlt | NUMLOCK_ON), altUp(L'A'), altDown, pad(VK_NUMPAD6), altUp(L'B')}),
        {'A', 'B'}},
-      {"an entry, then Alt alone repeating its character", join({altDown, pad(VK_NUMPAD6), altUp(L'A'), altDown, altUp(L'A')}),
+      {"an entry, then Alt alone repeating its character",
+       join({altDown, pad(VK_NUMPAD6), altUp(L'A'), altDown, altUp(L'A')}),
        {'A'}},
       {"a character beyond code page 437", join({altDown, pad(VK_NUMPAD3), altUp(L'\u0151')}), {'?'}},
       {"an entry that made nothing", join({altDown, pad(VK_NUMPAD0), altUp(0)}), {}},
       {"the cursor block's keys are no entry",
        join({altDown, pad(VK_HOME, kAlt | ENHANCED_KEY), pad(VK_DOWN, kAlt | ENHANCED_KEY), altUp(L'x')}),
        {0, 71, 0, 80}},
-      {"another key ends it unfinished", join({altDown, pad(VK_NUMPAD1), {Event(true, 'X', L'x', kAlt)}, altUp(L'x')}),
+      {"another key ends it unfinished",
+       join({altDown, pad(VK_NUMPAD1), {Event(true, 'X', L'x', kAlt)}, altUp(L'x')}),
        {0, 45}},
       {"keypad digits without Alt type",
-       join({{Event(true, VK_NUMPAD1, L'1', NUMLOCK_ON)}, pad(VK_NUMPAD1, NUMLOCK_ON), altDown, altUp(L'1')}), {'1'}},
+       join({{Event(true, VK_NUMPAD1, L'1', NUMLOCK_ON)}, pad(VK_NUMPAD1, NUMLOCK_ON), altDown, altUp(L'1')}),
+       {'1'}},
       {"AltGr with the keypad is no entry",
        join({{Event(true, VK_NUMPAD1, L'1', kAltGr | NUMLOCK_ON)}, {Event(false, VK_MENU, L'1', LEFT_CTRL_PRESSED)}}),
        {'1'}},

@@ -18,8 +18,8 @@ struct Modifiers {
   const char* name;
   bool ctrl, alt;
 };
-constexpr Modifiers kEveryModifier[] = {{"", false, false}, {"Ctrl+", true, false}, {"Alt+", false, true},
-                                        {"Ctrl+Alt+", true, true}};
+constexpr Modifiers kEveryModifier[] = {
+    {"", false, false}, {"Ctrl+", true, false}, {"Alt+", false, true}, {"Ctrl+Alt+", true, true}};
 
 // What the window counts for a WM_KEYDOWN of `vk`, the layout giving `mapped`.
 KeyCodes Pressed(unsigned vk, bool ctrl, bool alt, unsigned mapped = 0) {
@@ -40,19 +40,19 @@ TEST(ScreenWin32KeysTest, EveryVirtualKeyWithACodeOfItsOwnYieldsItWhateverTheMod
   };
   // The keypad with Num Lock off sends the cursor keys' virtual keys.
   const Case cases[] = {
-      {"Enter", VK_RETURN, Codes({13})},       {"Esc", VK_ESCAPE, Codes({27})},
-      {"Backspace", VK_BACK, Codes({8})},      {"Tab", VK_TAB, Codes({9})},
-      {"F1", VK_F1, Codes({0, 59})},           {"F2", VK_F2, Codes({0, 60})},
-      {"F3", VK_F3, Codes({0, 61})},           {"F4", VK_F4, Codes({0, 62})},
-      {"F5", VK_F5, Codes({0, 63})},           {"F6", VK_F6, Codes({0, 64})},
-      {"F7", VK_F7, Codes({0, 65})},           {"F8", VK_F8, Codes({0, 66})},
-      {"F9", VK_F9, Codes({0, 67})},           {"F10", VK_F10, Codes({0, 68})},
-      {"F11", VK_F11, Codes({0, 133})},        {"F12", VK_F12, Codes({0, 134})},
-      {"Home", VK_HOME, Codes({0, 71})},       {"Up", VK_UP, Codes({0, 72})},
-      {"PageUp", VK_PRIOR, Codes({0, 73})},    {"Left", VK_LEFT, Codes({0, 75})},
-      {"Right", VK_RIGHT, Codes({0, 77})},     {"End", VK_END, Codes({0, 79})},
-      {"Down", VK_DOWN, Codes({0, 80})},       {"PageDown", VK_NEXT, Codes({0, 81})},
-      {"Insert", VK_INSERT, Codes({0, 82})},   {"Delete", VK_DELETE, Codes({0, 83})},
+      {"Enter", VK_RETURN, Codes({13})},     {"Esc", VK_ESCAPE, Codes({27})},
+      {"Backspace", VK_BACK, Codes({8})},    {"Tab", VK_TAB, Codes({9})},
+      {"F1", VK_F1, Codes({0, 59})},         {"F2", VK_F2, Codes({0, 60})},
+      {"F3", VK_F3, Codes({0, 61})},         {"F4", VK_F4, Codes({0, 62})},
+      {"F5", VK_F5, Codes({0, 63})},         {"F6", VK_F6, Codes({0, 64})},
+      {"F7", VK_F7, Codes({0, 65})},         {"F8", VK_F8, Codes({0, 66})},
+      {"F9", VK_F9, Codes({0, 67})},         {"F10", VK_F10, Codes({0, 68})},
+      {"F11", VK_F11, Codes({0, 133})},      {"F12", VK_F12, Codes({0, 134})},
+      {"Home", VK_HOME, Codes({0, 71})},     {"Up", VK_UP, Codes({0, 72})},
+      {"PageUp", VK_PRIOR, Codes({0, 73})},  {"Left", VK_LEFT, Codes({0, 75})},
+      {"Right", VK_RIGHT, Codes({0, 77})},   {"End", VK_END, Codes({0, 79})},
+      {"Down", VK_DOWN, Codes({0, 80})},     {"PageDown", VK_NEXT, Codes({0, 81})},
+      {"Insert", VK_INSERT, Codes({0, 82})}, {"Delete", VK_DELETE, Codes({0, 83})},
   };
   for (const Case& c : cases)
     for (const Modifiers& m : kEveryModifier) {
@@ -74,7 +74,7 @@ TEST(ScreenWin32KeysTest, ModifiersLocksAndKeysWithoutACodeYieldNothing) {
   };
   for (unsigned vk = VK_F13; vk <= VK_F24; ++vk) keys.emplace_back("F" + std::to_string(vk - VK_F1 + 1), vk);
   for (unsigned vk = VK_BROWSER_BACK; vk <= VK_LAUNCH_APP2; ++vk) keys.emplace_back("media key " + std::to_string(vk), vk);
-// clang-format on
+  // clang-format on
   for (const auto& [name, vk] : keys) {
     EXPECT_EQ(KeyDownFromVirtualKey(vk, false, false, 0).key, Key::NoCode) << name;
     for (const Modifiers& m : kEveryModifier) {
@@ -143,9 +143,9 @@ TEST(ScreenWin32KeysTest, CtrlWithTheLayoutsPunctuationYieldsTheControlCodes) {
 
 TEST(ScreenWin32KeysTest, TheKeypadWithNumLockOnTypesThroughItsCharacters) {
   const std::pair<unsigned, char> keys[] = {
-      {VK_NUMPAD0, '0'}, {VK_NUMPAD1, '1'}, {VK_NUMPAD2, '2'},   {VK_NUMPAD3, '3'},  {VK_NUMPAD4, '4'},
-      {VK_NUMPAD5, '5'}, {VK_NUMPAD6, '6'}, {VK_NUMPAD7, '7'},   {VK_NUMPAD8, '8'},  {VK_NUMPAD9, '9'},
-      {VK_MULTIPLY, '*'}, {VK_ADD, '+'},    {VK_SUBTRACT, '-'}, {VK_DECIMAL, '.'}, {VK_DIVIDE, '/'},
+      {VK_NUMPAD0, '0'},  {VK_NUMPAD1, '1'}, {VK_NUMPAD2, '2'},  {VK_NUMPAD3, '3'}, {VK_NUMPAD4, '4'},
+      {VK_NUMPAD5, '5'},  {VK_NUMPAD6, '6'}, {VK_NUMPAD7, '7'},  {VK_NUMPAD8, '8'}, {VK_NUMPAD9, '9'},
+      {VK_MULTIPLY, '*'}, {VK_ADD, '+'},     {VK_SUBTRACT, '-'}, {VK_DECIMAL, '.'}, {VK_DIVIDE, '/'},
   };
   for (const auto& [vk, character] : keys)
     for (const Modifiers& m : kEveryModifier) {
@@ -201,8 +201,8 @@ TEST(ScreenWin32KeysTest, AltF4AndAltSpaceAreTheSystems) {
     bool system;
   };
   const Case cases[] = {
-      {"Alt+F4", VK_F4, true, true},   {"Alt+Space", VK_SPACE, true, true}, {"F4", VK_F4, false, false},
-      {"Space", VK_SPACE, false, false}, {"Alt+F5", VK_F5, true, false},     {"Alt+X", 'X', true, false},
+      {"Alt+F4", VK_F4, true, true},         {"Alt+Space", VK_SPACE, true, true}, {"F4", VK_F4, false, false},
+      {"Space", VK_SPACE, false, false},     {"Alt+F5", VK_F5, true, false},      {"Alt+X", 'X', true, false},
       {"Alt+Enter", VK_RETURN, true, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSystemKey(c.vk, c.alt), c.system) << c.name;

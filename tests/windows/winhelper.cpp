@@ -30,8 +30,8 @@ int Describe() {
   ClientToScreen(window, &origin);
   wchar_t title[256] = {};
   GetWindowTextW(window, title, 256);
-  std::printf("%ld %ld %ld %ld\n%s\n%s\n", origin.x, origin.y, client.right - client.left,
-              client.bottom - client.top, IsZoomed(window) ? "maximized" : "normal", Utf8(title).c_str());
+  std::printf("%ld %ld %ld %ld\n%s\n%s\n", origin.x, origin.y, client.right - client.left, client.bottom - client.top,
+              IsZoomed(window) ? "maximized" : "normal", Utf8(title).c_str());
   return 0;
 }
 
@@ -53,8 +53,8 @@ bool PrintIcon(HMODULE module) {
   format.bmiHeader.biCompression = BI_RGB;
   std::vector<DWORD> pixels(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
   HDC screen = GetDC(nullptr);
-  const int rows = got ? GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS)
-                       : 0;
+  const int rows =
+      got ? GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS) : 0;
   ReleaseDC(nullptr, screen);
   long opaque = 0;
   for (const DWORD pixel : pixels) opaque += (pixel >> 24) != 0;
@@ -75,8 +75,7 @@ bool PrintVersion(const wchar_t* path) {
   if (!GetFileVersionInfoW(path, 0, size, data.data())) return false;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || fixed == nullptr)
-    return false;
+  if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || fixed == nullptr) return false;
   std::printf("version %u.%u.%u.%u, %s\n", unsigned{HIWORD(fixed->dwFileVersionMS)},
               unsigned{LOWORD(fixed->dwFileVersionMS)}, unsigned{HIWORD(fixed->dwFileVersionLS)},
               unsigned{LOWORD(fixed->dwFileVersionLS)},
@@ -88,8 +87,8 @@ bool PrintVersion(const wchar_t* path) {
       length < sizeof *translation)
     return false;
   std::printf("translation %04x %04x\n", translation->language, translation->code_page);
-  for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
-                              L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+  for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"OriginalFilename",
+                              L"ProductName", L"ProductVersion"}) {
     wchar_t key[128];
     std::swprintf(key, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->code_page, name);
     wchar_t* value = nullptr;

@@ -45,10 +45,9 @@ constexpr int kBackgroundCheckMs = 250;
 constexpr std::size_t kSignalStackSize = 64 * 1024;
 
 // The signals whose default action ends the process, crashes among them.
-constexpr std::array<int, 22> kEndingSignals{SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
-                                             SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                             SIGSYS,  SIGSTKFLT, SIGIO, SIGPWR, SIGABRT, SIGSEGV,
-                                             SIGBUS,  SIGFPE, SIGILL, SIGTRAP};
+constexpr std::array<int, 22> kEndingSignals{SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGPIPE,
+                                             SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,  SIGSTKFLT, SIGIO,   SIGPWR,
+                                             SIGABRT,   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP};
 
 // The ending signals, the real-time ones (their numbers are known only at run
 // time), then the job-control pair.
@@ -189,7 +188,7 @@ void OnStop(int) {
 
 void OnContinue(int) {
   const int savedErrno = errno;
-  Resume();  // also after SIGSTOP, which no handler sees
+  Resume();      // also after SIGSTOP, which no handler sees
   WakeReader();  // it may have been continued into the background
   errno = savedErrno;
 }
@@ -278,7 +277,7 @@ void ReadKeys(int stopFd, int wakeFd, KeyCharset charset) {
     const ssize_t count = read(kInput, bytes.data(), bytes.size());
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count < 0 && errno == EIO && !InForeground()) continue;  // sent to the background
-    if (count <= 0) break;  // end of input or an error: nothing more will come
+    if (count <= 0) break;                                       // end of input or an error: nothing more will come
     for (ssize_t i = 0; i < count; ++i) decoder.Feed(bytes[static_cast<std::size_t>(i)], keys);
     PostAll(keys);
   }
@@ -307,9 +306,7 @@ struct TerminalSession::State {
       if (sigaction(signal, nullptr, &previous[i]) != 0) continue;
       // What the caller ignores (nohup, a background start) stays ignored.
       if ((previous[i].sa_flags & SA_SIGINFO) == 0 && previous[i].sa_handler == SIG_IGN) continue;
-      ours.sa_handler = signal == SIGTSTP   ? OnStop
-                        : signal == SIGCONT ? OnContinue
-                                            : OnEndingSignal;
+      ours.sa_handler = signal == SIGTSTP ? OnStop : signal == SIGCONT ? OnContinue : OnEndingSignal;
       if (signal == SIGTSTP) {
         stopAction = ours;
         handlingStop = true;

@@ -44,7 +44,6 @@ constexpr std::uint8_t kShiftedFinal = '$';
 constexpr int kMaxParameter = 9999;
 constexpr int kDecimalBase = 10;
 
-
 constexpr KeyCodes Replacement() { return KeyCodes::One(kReplacement); }
 
 // A byte outside sequences and multibyte characters.
@@ -145,9 +144,7 @@ TerminalKeyDecoder::TerminalKeyDecoder(bool utf8) : charset_(FromUtf8Flag(utf8))
 
 TerminalKeyDecoder::TerminalKeyDecoder(const KeyCharset& charset) : charset_(charset) {}
 
-bool TerminalKeyDecoder::Pending() const {
-  return state_ != State::Ground || utf8_.Pending();
-}
+bool TerminalKeyDecoder::Pending() const { return state_ != State::Ground || utf8_.Pending(); }
 
 void TerminalKeyDecoder::Feed(std::uint8_t byte, std::vector<KeyCodes>& out) {
   switch (state_) {
@@ -230,8 +227,7 @@ void TerminalKeyDecoder::SequenceByte(std::uint8_t byte, std::vector<KeyCodes>& 
     return;
   }
   Store(byte);
-  if ((byte >= kFirstFinal && byte <= kLastFinal) ||
-      (state_ == State::Csi && byte == kShiftedFinal)) {
+  if ((byte >= kFirstFinal && byte <= kLastFinal) || (state_ == State::Csi && byte == kShiftedFinal)) {
     Finish(byte, out);
     return;
   }
@@ -253,9 +249,7 @@ void TerminalKeyDecoder::Finish(std::uint8_t finalByte, std::vector<KeyCodes>& o
   KeyCodes key = KeyCodes::None();
   if (!notAKey_ && !overlong_) {
     switch (state_) {
-      case State::Csi:
-        key = IsNumberedFinal(finalByte) ? NumberedKey(firstParameter_) : LetterKey(finalByte);
-        break;
+      case State::Csi: key = IsNumberedFinal(finalByte) ? NumberedKey(firstParameter_) : LetterKey(finalByte); break;
       case State::Ss3: key = LetterKey(finalByte); break;
       case State::ConsoleFunction: key = ConsoleFunctionKey(finalByte); break;
       case State::Ground:

@@ -58,8 +58,8 @@ void Globals::Global(void* data, wl_registry* registry, std::uint32_t name, cons
     self->shell_.reset(BindAs<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1));
     xdg_wm_base_add_listener(self->shell_.get(), &kShellListener, self);
   } else if (is(zxdg_decoration_manager_v1_interface) && !self->decorations_) {
-    self->decorations_.reset(BindAs<zxdg_decoration_manager_v1>(registry, name,
-                                                               &zxdg_decoration_manager_v1_interface, version, 1));
+    self->decorations_.reset(
+        BindAs<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1));
   } else if (is(wl_seat_interface) && !self->seat_ && version >= 4) {  // 4: the key repeat's rate
     self->seat_.reset(BindAs<wl_seat>(registry, name, &wl_seat_interface, version, 5));
     if (self->onSeat_) self->onSeat_(self->seat_.get());

@@ -42,8 +42,8 @@ const wl_keyboard_listener Keyboard::kKeyboardListener = {
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
       static_cast<Keyboard*>(data)->Key(key, state);
     },
-    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
-       std::uint32_t locked, std::uint32_t group) {
+    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+       std::uint32_t group) {
       auto* self = static_cast<Keyboard*>(data);
       self->depressed_ = depressed;
       self->latched_ = latched;
@@ -96,8 +96,8 @@ void Keyboard::Prepare() {
   const Mapping text(mmap(nullptr, size, PROT_READ, MAP_PRIVATE, owned.Get(), 0), size);
   if (!text) return;
   const char* chars = static_cast<const char*>(text.Data());
-  Owned<xkb_keymap> keymap(xkb_keymap_new_from_buffer(
-      context_.get(), chars, strnlen(chars, size), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
+  Owned<xkb_keymap> keymap(xkb_keymap_new_from_buffer(context_.get(), chars, strnlen(chars, size),
+                                                      XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
   if (!keymap) return;
   Owned<xkb_state> state(xkb_state_new(keymap.get()));
   if (!state) return;
@@ -133,9 +133,8 @@ void Keyboard::Press(std::uint32_t xkbKey) {
   xkb_state* state = state_.get();
   const xkb_layout_index_t layout = xkb_state_key_get_layout(state, xkbKey);
   const xkb_keysym_t* syms = nullptr;
-  const int count = layout == XKB_LAYOUT_INVALID
-                        ? 0
-                        : xkb_keymap_key_get_syms_by_level(keymap_.get(), xkbKey, layout, 0, &syms);
+  const int count =
+      layout == XKB_LAYOUT_INVALID ? 0 : xkb_keymap_key_get_syms_by_level(keymap_.get(), xkbKey, layout, 0, &syms);
   xkb_keysym_t keysym = count == 1 ? syms[0] : XKB_KEY_NoSymbol;
   if (IsKeypadKeysym(keysym)) keysym = xkb_state_key_get_one_sym(state, xkbKey);
   const bool ctrl = xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;

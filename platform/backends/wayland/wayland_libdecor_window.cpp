@@ -40,8 +40,7 @@ class StderrSilenced {
 
 class LibdecorToplevel final : public Toplevel {
  public:
-  LibdecorToplevel(wl_display* display, wl_surface* surface, ToplevelState& state)
-      : surface_(surface), state_(state) {
+  LibdecorToplevel(wl_display* display, wl_surface* surface, ToplevelState& state) : surface_(surface), state_(state) {
     const StderrSilenced quiet;
     context_.reset(libdecor_new(display, &contextInterface));
   }
@@ -76,8 +75,8 @@ class LibdecorToplevel final : public Toplevel {
     }
     Commit(frame, width, height, configuration);
     int again = 0, againHeight = 0;
-    if (libdecor_configuration_get_content_size(configuration, frame, &again, &againHeight) &&
-        again > 0 && againHeight > 0 && (again != width || againHeight != height)) {
+    if (libdecor_configuration_get_content_size(configuration, frame, &again, &againHeight) && again > 0 &&
+        againHeight > 0 && (again != width || againHeight != height)) {
       width = again;
       height = againHeight;
       Commit(frame, width, height, nullptr);
@@ -101,8 +100,8 @@ class LibdecorToplevel final : public Toplevel {
   Owned<libdecor_frame> frame_;
 };
 
-libdecor_frame_interface LibdecorToplevel::frameInterface = {Configure, Close, Commit, DismissPopup,
-                                                             {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+libdecor_frame_interface LibdecorToplevel::frameInterface = {Configure, Close, Commit, DismissPopup, {}, {}, {},
+                                                             {},        {},    {},     {},           {}, {}, {}};
 
 }  // namespace
 

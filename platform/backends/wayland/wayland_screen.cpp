@@ -73,8 +73,9 @@ class WaylandScreen final : public Screen {
       state_.fallbackHeight = largest->height / largest->scale;
     }
     const std::string utf8Title = Cp437ToUtf8(title);
-    toplevel_ = globals_.Decorations() != nullptr ? MakeXdgToplevel(globals_, surface_.get(), utf8Title, state_)
-                                                  : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
+    toplevel_ = globals_.Decorations() != nullptr
+                    ? MakeXdgToplevel(globals_, surface_.get(), utf8Title, state_)
+                    : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
     if (!toplevel_) return false;
     if (!DispatchUntil(display_.get(), kAnswerMs, [this] { return state_.configured; })) return false;
     state_.resized = false;
@@ -112,7 +113,8 @@ class WaylandScreen final : public Screen {
     } else {
       for (const Area& area : changed) {
         const Area out = Magnified(area, scale_, buffer->pixels);
-        if (out.width > 0 && out.height > 0) wl_surface_damage_buffer(surface_.get(), out.x, out.y, out.width, out.height);
+        if (out.width > 0 && out.height > 0)
+          wl_surface_damage_buffer(surface_.get(), out.x, out.y, out.width, out.height);
       }
     }
     wl_surface_commit(surface_.get());

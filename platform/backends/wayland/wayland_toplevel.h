@@ -16,10 +16,10 @@ namespace platform::wayland {
 inline constexpr char kAppId[] = "io.github.nagyito.Nagyito";
 
 struct ToplevelState {
-  int width = 0, height = 0;  // the content's size, in the surface's own units
-  bool configured = false;    // a first size has come
-  bool resized = false;       // the size has changed since the first (reset by the reader)
-  bool closed = false;        // the user asked to close it
+  int width = 0, height = 0;                      // the content's size, in the surface's own units
+  bool configured = false;                        // a first size has come
+  bool resized = false;                           // the size has changed since the first (reset by the reader)
+  bool closed = false;                            // the user asked to close it
   int fallbackWidth = 640, fallbackHeight = 480;  // where the compositor leaves the size to us
 
   void Configure(int w, int h) {

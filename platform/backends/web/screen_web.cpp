@@ -30,7 +30,7 @@ char16_t keyBuffer[kKeyCapacity];
 // ASCII as 0x7F: its whole length, -1 if it asks for none.
 EM_JS(int, WebAskedScale, (char* text, int capacity), {
   var asked = new URLSearchParams(location.search).get("scale");
-  if (asked === null) return -1;
+  if (asked == = null) return -1;
   for (var i = 0; i < asked.length && i < capacity; ++i) HEAPU8[text + i] = Math.min(asked.charCodeAt(i), 0x7F);
   return asked.length;
 });
@@ -39,7 +39,7 @@ EM_JS(int, WebAskedScale, (char* text, int capacity), {
 // display's whole device pixels per CSS pixel). 0 when the page has no canvas to draw on.
 EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title), {
   var canvas = document.getElementById("screen");
-  var context = canvas && canvas.getContext && canvas.getContext("2d", {alpha: false});
+  var context = canvas && canvas.getContext && canvas.getContext("2d", {alpha : false});
   if (!context) return 0;
   var ratio = window.devicePixelRatio || 1;
   var n = scale > 0 ? scale : Math.max(1, Math.floor(ratio));
@@ -47,7 +47,7 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title), {
   var h = Math.max(1, Math.floor(innerHeight * ratio / n));
   canvas.width = w;
   canvas.height = h;
-  var page = Module.nagyitoPage = {canvas: canvas, context: context, wake: null};
+  var page = Module.nagyitoPage = {canvas : canvas, context : context, wake : null};
   // CSS pixels, so that each surface pixel is n device pixels also after a zoom.
   page.fit = function() {
     var now = window.devicePixelRatio || 1;
@@ -74,7 +74,8 @@ EM_JS(void, WebListen, (char16_t* key, int capacity), {
     var name = e.key || "";
     if (ABORT || name.length > capacity) return;
     for (var i = 0; i < name.length; ++i) HEAPU16[(key >> 1) + i] = name.charCodeAt(i);
-    var flags = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0);
+    var flags =
+        (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0);
     if (!_nagyito_web_key(name.length, flags)) return;
     e.preventDefault();
     page.resolve();
@@ -103,8 +104,11 @@ EM_JS(void, WebListen, (char16_t* key, int capacity), {
   // status then, as a return before any wait does.
   if (!Module.nagyitoEnds) {
     Module.nagyitoEnds = true;
-    Asyncify.whenDone().then(function(status) { exit(status); },
-                             function(e) { if (!(e instanceof ExitStatus)) throw e; });
+    Asyncify.whenDone().then(
+        function(status) { exit(status); },
+        function(e) {
+          if (!(e instanceof ExitStatus)) throw e;
+        });
   }
 });
 
@@ -125,13 +129,9 @@ EM_JS(void, WebPut, (const std::uint32_t* rgba, int w, int h, const int* areas, 
   }
 });
 
-EM_ASYNC_JS(void, WebWait, (), {
-  await new Promise(function(resolve) { Module.nagyitoPage.wake = resolve; });
-});
+EM_ASYNC_JS(void, WebWait, (), { await new Promise(function(resolve) { Module.nagyitoPage.wake = resolve; }); });
 
-EM_JS(void, WebResolve, (), {
-  Module.nagyitoPage.resolve();
-});
+EM_JS(void, WebResolve, (), { Module.nagyitoPage.resolve(); });
 
 namespace platform {
 namespace {
@@ -141,8 +141,7 @@ WebScreen* openScreen = nullptr;  // the one the page's listeners feed
 
 class WebScreen final : public Screen {
  public:
-  WebScreen(int width, int height)
-      : width_(width), height_(height), rgba_(static_cast<std::size_t>(width) * height) {
+  WebScreen(int width, int height) : width_(width), height_(height), rgba_(static_cast<std::size_t>(width) * height) {
     const Palette& palette = DefaultPalette();
     for (std::size_t i = 0; i < palette.size(); ++i)  // the bytes R, G, B, A in memory
       colours_[i] = palette[i].r | palette[i].g << 8 | palette[i].b << 16 | 0xFF000000u;

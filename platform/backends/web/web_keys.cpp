@@ -8,14 +8,14 @@ struct NamedKey {
   Key key;
 };
 constexpr NamedKey kNamed[] = {
-    {u"Enter", Key::Enter},   {u"Escape", Key::Escape},       {u"Backspace", Key::Backspace},
-    {u"Tab", Key::Tab},       {u"F1", Key::F1},               {u"F2", Key::F2},
-    {u"F3", Key::F3},         {u"F4", Key::F4},               {u"F5", Key::F5},
-    {u"F6", Key::F6},         {u"F7", Key::F7},               {u"F8", Key::F8},
-    {u"F9", Key::F9},         {u"F10", Key::F10},             {u"F11", Key::F11},
-    {u"F12", Key::F12},       {u"Home", Key::Home},           {u"ArrowUp", Key::Up},
-    {u"PageUp", Key::PageUp}, {u"ArrowLeft", Key::Left},      {u"ArrowRight", Key::Right},
-    {u"End", Key::End},       {u"ArrowDown", Key::Down},      {u"PageDown", Key::PageDown},
+    {u"Enter", Key::Enter},   {u"Escape", Key::Escape},  {u"Backspace", Key::Backspace},
+    {u"Tab", Key::Tab},       {u"F1", Key::F1},          {u"F2", Key::F2},
+    {u"F3", Key::F3},         {u"F4", Key::F4},          {u"F5", Key::F5},
+    {u"F6", Key::F6},         {u"F7", Key::F7},          {u"F8", Key::F8},
+    {u"F9", Key::F9},         {u"F10", Key::F10},        {u"F11", Key::F11},
+    {u"F12", Key::F12},       {u"Home", Key::Home},      {u"ArrowUp", Key::Up},
+    {u"PageUp", Key::PageUp}, {u"ArrowLeft", Key::Left}, {u"ArrowRight", Key::Right},
+    {u"End", Key::End},       {u"ArrowDown", Key::Down}, {u"PageDown", Key::PageDown},
     {u"Insert", Key::Insert}, {u"Delete", Key::Delete},
 };
 

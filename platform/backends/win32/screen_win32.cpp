@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/win32/cp437_win32.h"
 #include "platform/backends/desktop_screen.h"
+#include "platform/backends/win32/cp437_win32.h"
 #include "platform/backends/win32/win32_virtual_keys.h"
 #include "platform/palette.h"
 #include "platform/scale.h"
@@ -84,13 +84,14 @@ class Win32Screen final : public Screen {
     if (stride != surface.width) {
       padded_.assign(static_cast<std::size_t>(stride) * surface.height, 0);
       for (int y = 0; y < surface.height; ++y)
-        std::memcpy(&padded_[static_cast<std::size_t>(y) * stride], &surface.pixels[static_cast<std::size_t>(y) * surface.width],
+        std::memcpy(&padded_[static_cast<std::size_t>(y) * stride],
+                    &surface.pixels[static_cast<std::size_t>(y) * surface.width],
                     static_cast<std::size_t>(surface.width));
       bits = padded_.data();
     }
     info_.header.biWidth = surface.width;
     info_.header.biHeight = -surface.height;  // top-down, as the surface is
-    SetStretchBltMode(dc, COLORONCOLOR);  // whole pixels repeated, none blended
+    SetStretchBltMode(dc, COLORONCOLOR);      // whole pixels repeated, none blended
     // The source rectangle's y counts from the DIB's last row, even for a top-down one.
     for (const Area& area : changed)
       StretchDIBits(dc, area.x * scale_, area.y * scale_, area.width * scale_, area.height * scale_, area.x,
@@ -166,11 +167,8 @@ class Win32Screen final : public Screen {
       case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) pending_.push_back(Repaint{});
         return false;
-      case WM_ERASEBKGND:
-        return true;  // the surface covers it; erasing would only flicker
-      case WM_CLOSE:
-        pending_.push_back(CloseRequest{});
-        return true;  // the window stays until the screen is closed
+      case WM_ERASEBKGND: return true;  // the surface covers it; erasing would only flicker
+      case WM_CLOSE: pending_.push_back(CloseRequest{}); return true;  // the window stays until the screen is closed
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
         // Queued by Dispatch. With Alt they go on to DefWindowProc: Alt+F4 closes, and
@@ -189,8 +187,7 @@ class Win32Screen final : public Screen {
         for (char32_t c : characters) pending_.push_back(TextInput{c});
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -243,7 +240,8 @@ bool RegisterOnce(HINSTANCE instance) {
     windowClass.hInstance = instance;
     // The program's own icon (resource 1) where the exe carries one, as the packages' does.
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    if (windowClass.hIcon == nullptr) windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    if (windowClass.hIcon == nullptr)
+      windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = kClassName;
     return RegisterClassExW(&windowClass) != 0;

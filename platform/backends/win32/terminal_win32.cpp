@@ -10,10 +10,10 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/keyboard.h"
-#include "platform/halt.h"
-#include "platform/terminal.h"
 #include "platform/backends/win32/terminal_win32_keys.h"
+#include "platform/halt.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {

@@ -86,8 +86,7 @@ bool IsKeypadDigit(unsigned vk, bool extended) {
     case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
       return true;
     // clang-format on
-    default:
-      return false;
+    default: return false;
   }
 }
 

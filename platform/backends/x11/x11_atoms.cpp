@@ -29,8 +29,8 @@ bool InternAtoms(Display* display, int screen, Atoms& atoms) {
   };
   std::array<Atom, names.size()> got{};
   if (XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, got.data()) == 0) return false;
-  atoms = {got[0], got[1], got[2], got[3], got[4], got[5], got[6], got[7], got[8], got[9], got[10], got[11], got[12],
-           got[13], got[14], got[15]};
+  atoms = {got[0], got[1], got[2],  got[3],  got[4],  got[5],  got[6],  got[7],
+           got[8], got[9], got[10], got[11], got[12], got[13], got[14], got[15]};
   return true;
 }
 

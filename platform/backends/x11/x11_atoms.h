@@ -13,7 +13,7 @@ struct Atoms {
   Atom netWmPid, netWmWindowType, netWmWindowTypeNormal, netWmIcon;
   Atom netSupportingWmCheck, netWorkarea;
   Atom wmColormapWindows;  // interned here so that XSetWMColormapWindows finds it cached
-  Atom wmSelection;  // WM_S<screen>, owned by the screen's window manager
+  Atom wmSelection;        // WM_S<screen>, owned by the screen's window manager
 };
 
 // False when the server did not answer for all of them.

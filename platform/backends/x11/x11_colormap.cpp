@@ -46,9 +46,12 @@ void StorePalette(Display* display, Colormap colormap) {
   std::array<XColor, 256> colors;
   for (int i = 0; i < 256; ++i) {
     const Rgb c = DefaultPalette()[i];
-    colors[i] = {static_cast<unsigned long>(i), static_cast<unsigned short>(c.r * 257),
-                 static_cast<unsigned short>(c.g * 257), static_cast<unsigned short>(c.b * 257),
-                 DoRed | DoGreen | DoBlue, 0};
+    colors[i] = {static_cast<unsigned long>(i),
+                 static_cast<unsigned short>(c.r * 257),
+                 static_cast<unsigned short>(c.g * 257),
+                 static_cast<unsigned short>(c.b * 257),
+                 DoRed | DoGreen | DoBlue,
+                 0};
   }
   XStoreColors(display, colormap, colors.data(), static_cast<int>(colors.size()));
 }

@@ -26,8 +26,8 @@ void DestroyWithoutData(XImage* image) {
 XImage* MakeShared(Display* display, Visual* visual, int depth, unsigned width, unsigned height,
                    XShmSegmentInfo& segment) {
   if (XShmQueryExtension(display) == False) return nullptr;
-  XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment, width,
-                                  height);
+  XImage* image =
+      XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment, width, height);
   if (image == nullptr) return nullptr;
   const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height);
   segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);

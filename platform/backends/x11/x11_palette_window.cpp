@@ -16,10 +16,10 @@ PaletteWindow::PaletteWindow(Display* display, Window parent, Visual* visual, in
   attributes.border_pixel = 0;
   attributes.background_pixmap = None;  // as the top-level's: we paint it all
   attributes.event_mask = ExposureMask;
-  window_ = WindowResource(
-      display, XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(std::max(width, 1)),
-                             static_cast<unsigned>(std::max(height, 1)), 0, depth, InputOutput, visual,
-                             CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes));
+  window_ =
+      WindowResource(display, XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(std::max(width, 1)),
+                                            static_cast<unsigned>(std::max(height, 1)), 0, depth, InputOutput, visual,
+                                            CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes));
   // Ours first: a screen may hold only one colormap at a time.
   Window listed[2] = {window_.get(), parent};
   XSetWMColormapWindows(display, parent, listed, 2);

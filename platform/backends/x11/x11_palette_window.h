@@ -11,8 +11,7 @@ namespace platform::x11 {
 class PaletteWindow {
  public:
   // Mapped at once; the top-level shows it when it is mapped itself.
-  PaletteWindow(Display* display, Window parent, Visual* visual, int depth, Colormap colormap, int width,
-                int height);
+  PaletteWindow(Display* display, Window parent, Visual* visual, int depth, Colormap colormap, int width, int height);
 
   Window Id() const { return window_.get(); }
   void Resize(int width, int height);

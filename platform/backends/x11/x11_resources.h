@@ -23,8 +23,7 @@ class Resource {
   Resource() = default;
   Resource(Display* display, XID id) : display_(display), id_(id) {}
   ~Resource() { reset(); }
-  Resource(Resource&& other) noexcept
-      : display_(other.display_), id_(std::exchange(other.id_, 0)) {}
+  Resource(Resource&& other) noexcept : display_(other.display_), id_(std::exchange(other.id_, 0)) {}
   Resource& operator=(Resource&& other) noexcept {
     if (this != &other) {
       reset();

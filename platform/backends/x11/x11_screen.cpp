@@ -260,9 +260,9 @@ std::unique_ptr<Screen> OpenX11Screen(std::string_view title, const Surface& ico
   std::unique_ptr<Presenter> presenter = Presenter::Make(d, window.get(), palette ? palette->Id() : window.get(),
                                                          *chosen, pictureWidth, pictureHeight, scale);
   if (!presenter) return nullptr;
-  auto opened = std::make_unique<X11Screen>(std::move(display), atoms, std::move(colormap), std::move(window),
-                                            std::move(palette), std::move(presenter), surfaceWidth, surfaceHeight,
-                                            windowWidth, windowHeight);
+  auto opened =
+      std::make_unique<X11Screen>(std::move(display), atoms, std::move(colormap), std::move(window), std::move(palette),
+                                  std::move(presenter), surfaceWidth, surfaceHeight, windowWidth, windowHeight);
   if (!opened->Valid()) return nullptr;
   return opened;
 }

@@ -23,8 +23,8 @@ void SetText(Display* display, Window window, Atom property, Atom type, std::str
 }
 
 void SetAtoms(Display* display, Window window, Atom property, const Atom* atoms, int count) {
-  XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(atoms),
-                  count);
+  XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(atoms), count);
 }
 
 // WM_NAME's type STRING is Latin-1; what lies beyond it reads as '?'.
@@ -60,10 +60,9 @@ WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, co
   attributes.colormap = colormap;
   attributes.event_mask = kWindowEvents;
   WindowResource window(
-      display, XCreateWindow(display, RootWindow(display, screen), place.x, place.y,
-                             static_cast<unsigned>(place.width), static_cast<unsigned>(place.height), 0, chosen.depth,
-                             InputOutput, chosen.visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
-                             &attributes));
+      display, XCreateWindow(display, RootWindow(display, screen), place.x, place.y, static_cast<unsigned>(place.width),
+                             static_cast<unsigned>(place.height), 0, chosen.depth, InputOutput, chosen.visual,
+                             CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes));
   const Window id = window.get();
 
   const std::string latin1 = Latin1(utf8Title);
