@@ -4,8 +4,8 @@
 # package` builds, installs, tests and removes the Debian package; `./dev.sh windows`
 # cross-builds build-windows/nagyito.exe and packs its zip and installer; `./dev.sh
 # web` builds the page in build-web/ (index.html, nagyito.js, nagyito.wasm) and
-# `./dev.sh serve [port]` serves it on this machine; `./dev.sh check [sanitize|fuzz]`
-# runs the reliability checks beyond the tests (sanitized build, fuzzing).
+# `./dev.sh serve [port]` serves it on this machine; `./dev.sh check [style|sanitize|fuzz]`
+# runs the checks beyond the tests (layout and lint, sanitized build, fuzzing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -13,13 +13,13 @@ build="$here/build"
 packages=(cmake g++ make pkg-config libx11-dev libxext-dev libwayland-dev libwayland-bin wayland-protocols
   libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo libgtest-dev libbenchmark-dev libpng-dev nettle-dev)
 test_packages=(xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev libxdamage-dev openbox weston valgrind locales)
-check_packages=(clang libclang-rt-14-dev)
+check_packages=(clang libclang-rt-14-dev clang-format clang-tidy)
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
 web_packages=(cmake make emscripten googletest nodejs)
 
 usage() {
-  echo "usage: $0 run|test|package|windows|web|serve [port]|check [sanitize|fuzz]" >&2
+  echo "usage: $0 run|test|package|windows|web|serve [port]|check [style|sanitize|fuzz]" >&2
   exit 2
 }
 
@@ -81,6 +81,23 @@ check_sanitize() {
   return "$status"
 }
 
+# Every tracked C++ file as .clang-format lays it out, and no .clang-tidy finding in
+# the product code this machine compiles (the Windows and web backends need their
+# own compilers' headers and are left to those builds' warnings).
+check_style() {
+  local files
+  mapfile -t files < <(git -C "$here" ls-files '*.cpp' '*.h')
+  (cd "$here" && clang-format --dry-run -Werror "${files[@]}")
+  local tree="$build/tidy"
+  cmake -S "$here" -B "$tree" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DNAGYITO_TESTS=OFF -DNAGYITO_BENCHMARKS=OFF \
+    -DNAGYITO_WINDOWS=OFF -DNAGYITO_WEB=OFF >/dev/null
+  # The Wayland protocol code is generated while building.
+  cmake --build "$tree" --target nagyito -j "$(nproc)" >/dev/null
+  mapfile -t files < <(git -C "$here" ls-files 'app/*.cpp' 'tables/*.cpp' 'panels/*.cpp' 'platform/*.cpp' |
+    grep -v -E '^platform/backends/(win32|web)/')
+  (cd "$here" && printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$tree" --quiet)
+}
+
 # The terminal key decoder under libFuzzer for a minute, from the committed corpus.
 check_fuzz() {
   local tree="$build/fuzz"
@@ -133,7 +150,9 @@ case "${1:-}" in
     case "${2:-all}" in
       sanitize) check_sanitize ;;
       fuzz) check_fuzz ;;
+      style) check_style ;;
       all)
+        check_style
         check_sanitize
         check_fuzz
         ;;
