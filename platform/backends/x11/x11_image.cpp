@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "platform/backends/x11/x11_display_lost.h"
@@ -16,78 +17,61 @@
 namespace platform::x11 {
 namespace {
 
-void DestroyWithoutData(XImage* image) {
-  image->data = nullptr;  // ours, not Xlib's to free
-  XDestroyImage(image);
-}
-
-// The shared picture, or null where the server has no MIT-SHM, cannot reach our memory
-// (a display over the network) or the segment cannot be had.
-XImage* MakeShared(Display* display, Visual* visual, int depth, unsigned width, unsigned height,
-                   XShmSegmentInfo& segment) {
-  if (XShmQueryExtension(display) == False) return nullptr;
-  XImage* image =
-      XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment, width, height);
-  if (image == nullptr) return nullptr;
-  const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height);
-  segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (segment.shmid < 0) {
-    DestroyWithoutData(image);
-    return nullptr;
-  }
-  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(segment.shmid, IPC_RMID, nullptr);
-    DestroyWithoutData(image);
-    return nullptr;
-  }
-  segment.readOnly = False;
-  image->data = segment.shmaddr;
-  BeginErrorTrap();
-  XShmAttach(display, &segment);
-  const bool refused = EndErrorTrap(display);
-  // Attached now (or never): the segment goes with the last detach, even if we crash.
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  if (refused) {
-    shmdt(segment.shmaddr);
-    DestroyWithoutData(image);
-    return nullptr;
-  }
-  return image;
+std::size_t Bytes(const XImage& image) {
+  return static_cast<std::size_t>(image.bytes_per_line) * static_cast<std::size_t>(image.height);
 }
 
 }  // namespace
 
-std::unique_ptr<Image> Image::Make(Display* display, Visual* visual, int depth, int width, int height) {
+Image::Image(Display* display, Visual* visual, int depth, int width, int height) : display_(display) {
+  const unsigned d = static_cast<unsigned>(depth);
   const unsigned w = static_cast<unsigned>(std::max(width, 1)), h = static_cast<unsigned>(std::max(height, 1));
-  XShmSegmentInfo segment{};
-  if (XImage* shared = MakeShared(display, visual, depth, w, h, segment))
-    return std::make_unique<Image>(Key{}, display, shared, true, segment, nullptr);
-  XImage* image =
-      XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr, w, h, BitmapPad(display), 0);
-  if (image == nullptr) return nullptr;
-  std::unique_ptr<char[]> pixels;
+  if (Share(visual, d, w, h)) return;
+  Release();
+  image_ = XCreateImage(display, visual, d, ZPixmap, 0, nullptr, w, h, BitmapPad(display), 0);
+  if (image_ == nullptr) return;
   try {
-    pixels = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(image->bytes_per_line) *
-                                                    static_cast<std::size_t>(image->height));
+    pixels_ = std::make_unique_for_overwrite<char[]>(Bytes(*image_));
   } catch (const std::bad_alloc&) {
-    XDestroyImage(image);
-    return nullptr;
+    Release();
+    return;
   }
-  image->data = pixels.get();
-  return std::make_unique<Image>(Key{}, display, image, false, XShmSegmentInfo{}, std::move(pixels));
+  image_->data = pixels_.get();
 }
 
-Image::Image(Key, Display* display, XImage* image, bool shared, XShmSegmentInfo segment, std::unique_ptr<char[]> pixels)
-    : display_(display), image_(image), shared_(shared), segment_(segment), pixels_(std::move(pixels)) {
-  // Xlib's puts find the segment through the image: ours now, not the maker's copy.
-  if (shared_) image_->obdata = reinterpret_cast<char*>(&segment_);
+// False where the server has no MIT-SHM, cannot reach our memory (a display over the
+// network) or the segment cannot be had.
+bool Image::Share(Visual* visual, unsigned depth, unsigned width, unsigned height) {
+  if (XShmQueryExtension(display_) == False) return false;
+  image_ = XShmCreateImage(display_, visual, depth, ZPixmap, nullptr, &segment_, width, height);
+  if (image_ == nullptr) return false;
+  segment_.shmid = shmget(IPC_PRIVATE, Bytes(*image_), IPC_CREAT | 0600);
+  if (segment_.shmid < 0) return false;
+  void* at = shmat(segment_.shmid, nullptr, 0);
+  if (reinterpret_cast<std::intptr_t>(at) == -1) {
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    return false;
+  }
+  segment_.shmaddr = image_->data = static_cast<char*>(at);
+  segment_.readOnly = False;
+  BeginErrorTrap();
+  XShmAttach(display_, &segment_);
+  shared_ = !EndErrorTrap(display_);
+  // Attached now (or never): the segment goes with the last detach, even if we crash.
+  shmctl(segment_.shmid, IPC_RMID, nullptr);
+  return shared_;
 }
 
-Image::~Image() {
+void Image::Release() {
   if (shared_) XShmDetach(display_, &segment_);
-  DestroyWithoutData(image_);
-  if (shared_) shmdt(segment_.shmaddr);
+  if (image_ != nullptr) {
+    image_->data = nullptr;  // ours, not Xlib's to free
+    XDestroyImage(image_);
+  }
+  if (segment_.shmaddr != nullptr) shmdt(segment_.shmaddr);
+  image_ = nullptr;
+  segment_ = {};
+  shared_ = false;
 }
 
 PixelBuffer Image::Buffer() const {

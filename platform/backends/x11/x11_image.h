@@ -15,31 +15,27 @@
 namespace platform::x11 {
 
 class Image {
-  struct Key {
-    explicit Key() = default;
-  };
-
  public:
-  // Null when the memory for it cannot be had.
-  static std::unique_ptr<Image> Make(Display* display, Visual* visual, int depth, int width, int height);
-  ~Image();
-  Image(const Image&) = delete;
+  // Valid() says whether the memory for it could be had.
+  Image(Display* display, Visual* visual, int depth, int width, int height);
+  ~Image() { Release(); }
+  Image(const Image&) = delete;  // Xlib's puts find the segment by its address
   Image& operator=(const Image&) = delete;
 
+  bool Valid() const { return image_ != nullptr; }
   PixelBuffer Buffer() const;
   const XImage& Described() const { return *image_; }
-  bool Shared() const { return shared_; }
   // Sends `area` of the picture to the same place of `drawable`.
   void Put(Drawable drawable, GC gc, Area area) const;
 
-  // Through Make only.
-  Image(Key, Display* display, XImage* image, bool shared, XShmSegmentInfo segment, std::unique_ptr<char[]> pixels);
-
  private:
+  bool Share(Visual* visual, unsigned depth, unsigned width, unsigned height);
+  void Release();
+
   Display* display_;
-  XImage* image_;
-  bool shared_;
-  XShmSegmentInfo segment_;
+  XShmSegmentInfo segment_{};
+  XImage* image_ = nullptr;
+  bool shared_ = false;
   std::unique_ptr<char[]> pixels_;  // when not shared
 };
 

@@ -49,15 +49,15 @@ void Keyboard::InputMethodGone(XIM, XPointer self, XPointer) {
   [[maybe_unused]] XIM im = keyboard->im_.release();
 }
 
-long Keyboard::Open() {
+long Keyboard::Open(Window window) {
   opened_ = true;
   im_ = OpenInputMethod(display_);
   if (!im_) return 0;
   XIMCallback gone{reinterpret_cast<XPointer>(this), &Keyboard::InputMethodGone};
   XSetIMValues(im_.get(), XNDestroyCallback, &gone, nullptr);
   if (SupportsRootStyle(im_.get()))
-    ic_.reset(XCreateIC(im_.get(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window_,
-                        XNFocusWindow, window_, nullptr));
+    ic_.reset(XCreateIC(im_.get(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
+                        XNFocusWindow, window, nullptr));
   if (!ic_) {
     im_.reset();
     return 0;

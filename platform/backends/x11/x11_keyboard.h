@@ -14,14 +14,14 @@ namespace platform::x11 {
 
 class Keyboard {
  public:
-  Keyboard(Display* display, Window window) : display_(display), window_(window) {}
+  explicit Keyboard(Display* display) : display_(display) {}
   Keyboard(const Keyboard&) = delete;  // the input method holds its address
   Keyboard& operator=(const Keyboard&) = delete;
 
   // Opens the input method: at the first wait for an event rather than at start,
   // since loading the locale's compose table delays the first frame. Returns the
   // events the input context wants the window to select beyond its own.
-  long Open();
+  long Open(Window window);
   bool Opened() const { return opened_; }
 
   // Whether the input method took `event` (part of a composed character).
@@ -33,7 +33,6 @@ class Keyboard {
   static void InputMethodGone(XIM im, XPointer self, XPointer unused);
 
   Display* display_;
-  Window window_;
   bool opened_ = false;
   ImPtr im_;
   IcPtr ic_;

@@ -5,21 +5,13 @@
 #pragma once
 
 #include "platform/backends/x11/x11_resources.h"
+#include "platform/backends/x11/x11_visual.h"
 
 namespace platform::x11 {
 
-class PaletteWindow {
- public:
-  // Mapped at once; the top-level shows it when it is mapped itself.
-  PaletteWindow(Display* display, Window parent, Visual* visual, int depth, Colormap colormap, int width, int height);
-
-  Window Id() const { return window_.get(); }
-  void Resize(int width, int height);
-
- private:
-  Display* display_;
-  WindowResource window_;
-  int width_, height_;
-};
+// Mapped at once; the top-level shows it when it is mapped itself. Resized to the
+// magnified surface once the top-level's size is known.
+WindowResource MakePaletteWindow(Display* display, Window parent, const ChosenVisual& chosen, Colormap colormap,
+                                 int width, int height);
 
 }  // namespace platform::x11

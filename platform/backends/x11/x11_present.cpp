@@ -10,8 +10,8 @@ namespace platform::x11 {
 
 std::unique_ptr<Presenter> Presenter::Make(Display* display, Window toplevel, Window target, const ChosenVisual& chosen,
                                            int width, int height, int scale) {
-  std::unique_ptr<Image> image = Image::Make(display, chosen.visual, chosen.depth, width, height);
-  if (!image) return nullptr;
+  auto image = std::make_unique<Image>(display, chosen.visual, chosen.depth, width, height);
+  if (!image->Valid()) return nullptr;
   const int bits = image->Described().bits_per_pixel;
   if (bits % 8 != 0 || bits < 8 || bits > 32) return nullptr;
   XGCValues values{};

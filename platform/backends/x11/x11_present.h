@@ -6,10 +6,7 @@
 #include <span>
 
 #include "platform/backends/x11/x11_image.h"
-#include "platform/backends/x11/x11_resources.h"
 #include "platform/backends/x11/x11_visual.h"
-#include "platform/magnify.h"
-#include "platform/surface.h"
 
 namespace platform::x11 {
 
@@ -30,7 +27,6 @@ class Presenter {
   // A present of the whole surface also paints black what lies beyond it in a window
   // of `windowWidth` x `windowHeight`.
   void Present(const Surface& surface, std::span<const Area> changed, int windowWidth, int windowHeight);
-  bool Shared() const { return image_->Shared(); }
 
  private:
   Display* display_;

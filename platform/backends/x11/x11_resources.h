@@ -11,74 +11,42 @@
 
 namespace platform::x11 {
 
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
+// A client-side object that Xlib allocated, freed with `Free`.
+template <auto Free>
+struct Freer {
+  void operator()(auto* object) const { Free(object); }
 };
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+template <typename Pointer, auto Free>
+using Owned = std::unique_ptr<std::remove_pointer_t<Pointer>, Freer<Free>>;
+using DisplayPtr = Owned<Display*, XCloseDisplay>;
+using ImPtr = Owned<XIM, XCloseIM>;
+using IcPtr = Owned<XIC, XDestroyIC>;
 
-// A server-side resource named by an XID, freed with `Free`.
-template <int (*Free)(Display*, XID)>
+// A resource of the server's (an XID, or a GC), freed with `Free`.
+template <typename Handle, auto Free>
 class Resource {
  public:
   Resource() = default;
-  Resource(Display* display, XID id) : display_(display), id_(id) {}
-  ~Resource() { reset(); }
-  Resource(Resource&& other) noexcept : display_(other.display_), id_(std::exchange(other.id_, 0)) {}
-  Resource& operator=(Resource&& other) noexcept {
-    if (this != &other) {
-      reset();
-      display_ = other.display_;
-      id_ = std::exchange(other.id_, 0);
-    }
+  Resource(Display* display, Handle handle) : display_(display), handle_(handle) {}
+  ~Resource() {
+    if (handle_ != Handle{}) Free(display_, handle_);
+  }
+  Resource(Resource&& other) noexcept : display_(other.display_), handle_(std::exchange(other.handle_, Handle{})) {}
+  Resource& operator=(Resource&& other) noexcept {  // what this held goes with `other`
+    std::swap(display_, other.display_);
+    std::swap(handle_, other.handle_);
     return *this;
   }
-  XID get() const { return id_; }
-  explicit operator bool() const { return id_ != 0; }
-  void reset() {
-    if (id_ != 0) Free(display_, std::exchange(id_, 0));
-  }
+  Handle get() const { return handle_; }
+  explicit operator bool() const { return handle_ != Handle{}; }
 
  private:
   Display* display_ = nullptr;
-  XID id_ = 0;
+  Handle handle_{};
 };
 
-using WindowResource = Resource<XDestroyWindow>;
-using ColormapResource = Resource<XFreeColormap>;
-
-class GcResource {
- public:
-  GcResource() = default;
-  GcResource(Display* display, GC gc) : display_(display), gc_(gc) {}
-  ~GcResource() { reset(); }
-  GcResource(GcResource&& other) noexcept : display_(other.display_), gc_(std::exchange(other.gc_, nullptr)) {}
-  GcResource& operator=(GcResource&& other) noexcept {
-    if (this != &other) {
-      reset();
-      display_ = other.display_;
-      gc_ = std::exchange(other.gc_, nullptr);
-    }
-    return *this;
-  }
-  GC get() const { return gc_; }
-  explicit operator bool() const { return gc_ != nullptr; }
-  void reset() {
-    if (gc_ != nullptr) XFreeGC(display_, std::exchange(gc_, nullptr));
-  }
-
- private:
-  Display* display_ = nullptr;
-  GC gc_ = nullptr;
-};
-
-struct ImCloser {
-  void operator()(XIM im) const { XCloseIM(im); }
-};
-using ImPtr = std::unique_ptr<std::remove_pointer_t<XIM>, ImCloser>;
-
-struct IcDestroyer {
-  void operator()(XIC ic) const { XDestroyIC(ic); }
-};
-using IcPtr = std::unique_ptr<std::remove_pointer_t<XIC>, IcDestroyer>;
+using WindowResource = Resource<Window, XDestroyWindow>;
+using ColormapResource = Resource<Colormap, XFreeColormap>;
+using GcResource = Resource<GC, XFreeGC>;
 
 }  // namespace platform::x11

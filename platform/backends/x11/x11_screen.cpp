@@ -1,34 +1,31 @@
 // The window and its events: opening it maximized on the screen DISPLAY names, the
 // wait for its events beside the wake of other threads, and the ways it ends (closed,
 // destroyed by another client, the display lost). The presenter draws into it.
+//
+// The wake is an eventfd polled beside the connection, so that the poster never
+// touches the connection (no Xlib locking, and a lost display is found by one thread).
 #include "platform/backends/x11/x11_screen.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <deque>
-#include <optional>
-#include <string>
 #include <variant>
 
 #include "platform/backends/posix/display_connection.h"
 #include "platform/cp437.h"
 // After the headers above: Xlib's macros (None, Status, Bool) would clash with their names.
-#include "platform/backends/x11/x11_atoms.h"
-#include "platform/backends/x11/x11_colormap.h"
-#include "platform/backends/x11/x11_desktop_scale.h"
+#include "platform/backends/x11/x11_desktop.h"
 #include "platform/backends/x11/x11_display_lost.h"
 #include "platform/backends/x11/x11_keyboard.h"
 #include "platform/backends/x11/x11_palette_window.h"
 #include "platform/backends/x11/x11_present.h"
-#include "platform/backends/x11/x11_resources.h"
-#include "platform/backends/x11/x11_visual.h"
-#include "platform/backends/x11/x11_wake.h"
 #include "platform/backends/x11/x11_window.h"
-#include "platform/backends/x11/x11_window_manager.h"
 
 namespace platform {
 namespace x11 {
@@ -78,30 +75,62 @@ bool MapAndAwait(Display* display, Window window) {
 
 class X11Screen final : public Screen {
  public:
-  X11Screen(DisplayPtr display, const Atoms& atoms, WindowColormap colormap, WindowResource window,
-            std::optional<PaletteWindow> palette, std::unique_ptr<Presenter> presenter, int surfaceWidth,
-            int surfaceHeight, int windowWidth, int windowHeight)
-      : display_(std::move(display)),
-        atoms_(atoms),
-        colormap_(std::move(colormap)),
-        window_(std::move(window)),
-        palette_(std::move(palette)),
-        presenter_(std::move(presenter)),
-        keyboard_(display_.get(), window_.get()),
-        width_(surfaceWidth),
-        height_(surfaceHeight),
-        windowWidth_(windowWidth),
-        windowHeight_(windowHeight) {}
-
+  explicit X11Screen(DisplayPtr display) : display_(std::move(display)), keyboard_(display_.get()) {}
   ~X11Screen() override {
-    // What is freed now may be answered with errors about the window a client destroyed.
-    if (destroyed_) MarkWindowsGone();
+    if (wake_ >= 0) close(wake_);
   }
-
   X11Screen(const X11Screen&) = delete;
   X11Screen& operator=(const X11Screen&) = delete;
 
-  bool Valid() const { return wake_.Valid(); }
+  // False when there is no way to show the palette on the screen or the picture's
+  // memory cannot be had.
+  bool Open(std::string_view title, const Surface& icon, int scale) {
+    Display* d = display_.get();
+    const int screen = DefaultScreen(d);  // the one DISPLAY names
+    if (wake_ < 0 || !InternAtoms(d, screen, atoms_)) return false;
+    const std::optional<ChosenVisual> chosen = ChooseVisual(d, screen);
+    if (!chosen) return false;
+    const bool managed = WindowManagerRuns(d, screen, atoms_);
+    Area place = managed ? WorkArea(d, screen, atoms_) : Area{0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen)};
+    place.width = std::min(place.width, kLargestWindow);
+    place.height = std::min(place.height, kLargestWindow);
+    if (scale == 0) scale = DesktopScale(d);
+
+    colormap_ = MakeColormap(d, screen, *chosen);
+    const Colormap colormap = colormap_ ? colormap_.get() : DefaultColormap(d, screen);
+    // A window manager installs a window's colormaps while it has the focus; without
+    // one, nothing else would.
+    if (!managed && colormap_) XInstallColormap(d, colormap);
+    window_ = MakeToplevel(d, screen, atoms_, *chosen, colormap, place, Cp437ToUtf8(title), icon);
+    const Window window = window_.get();
+    if (chosen->showing == Showing::Palette)
+      palette_ =
+          MakePaletteWindow(d, window, *chosen, colormap, place.width / scale * scale, place.height / scale * scale);
+    WatchWindows(window, palette_.get());
+
+    // Without a window manager no one gives the window the input focus, and keys typed
+    // at it would go nowhere.
+    if (MapAndAwait(d, window) && !managed) XSetInputFocus(d, window, RevertToNone, CurrentTime);
+    // The client area now that a window manager has maximized it.
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(d, window, &root, &x, &y, &width, &height, &border, &depth) == 0) return false;
+    windowWidth_ = static_cast<int>(width);
+    windowHeight_ = static_cast<int>(height);
+    width_ = windowWidth_ / scale;
+    height_ = windowHeight_ / scale;
+    // On a PseudoColor screen the child holds the magnified surface alone.
+    const int pictureWidth = palette_ ? width_ * scale : windowWidth_;
+    const int pictureHeight = palette_ ? height_ * scale : windowHeight_;
+    if (palette_)
+      XResizeWindow(d, palette_.get(), static_cast<unsigned>(std::max(pictureWidth, 1)),
+                    static_cast<unsigned>(std::max(pictureHeight, 1)));
+    presenter_ =
+        Presenter::Make(d, window, palette_ ? palette_.get() : window, *chosen, pictureWidth, pictureHeight, scale);
+    return presenter_ != nullptr;
+  }
+
   int Width() const override { return width_; }
   int Height() const override { return height_; }
 
@@ -120,7 +149,7 @@ class X11Screen final : public Screen {
   ScreenEvent NextEvent() override {
     Display* display = display_.get();
     if (!keyboard_.Opened()) {
-      if (const long wanted = keyboard_.Open(); (wanted & ~kWindowEvents) != 0)
+      if (const long wanted = keyboard_.Open(window_.get()); (wanted & ~kWindowEvents) != 0)
         XSelectInput(display, window_.get(), kWindowEvents | wanted);
     }
     while (pending_.empty()) {
@@ -132,14 +161,21 @@ class X11Screen final : public Screen {
         Translate(event);
       }
       if (!pending_.empty()) break;
-      if (AwaitInput(display, -1, wake_.Fd()) && wake_.Take()) pending_.push_back(Wake{});
+      std::uint64_t posted = 0;
+      if (AwaitInput(display, -1, wake_) && read(wake_, &posted, sizeof posted) == sizeof posted && posted > 0)
+        pending_.emplace_back(Wake{});
     }
     ScreenEvent next = pending_.front();
     pending_.pop_front();
     return next;
   }
 
-  void PostWake() override { wake_.Post(); }
+  // Thread-safe and async-signal-safe. The counter is full only after 2^64 - 2 posts
+  // not taken; then a wake is due anyway.
+  void PostWake() override {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
+  }
 
  private:
   static Bool IsRepaintRequest(Display*, XEvent* event, XPointer self) {
@@ -153,10 +189,10 @@ class X11Screen final : public Screen {
     switch (event.type) {
       case KeyPress: keyboard_.Translate(event.xkey, pending_); break;
       case Expose:
-        if (event.xexpose.count == 0) pending_.push_back(Repaint{});
+        if (event.xexpose.count == 0) pending_.emplace_back(Repaint{});
         break;
       case MapNotify:  // a window manager restoring the window may send no expose
-        if (event.xmap.window == window) pending_.push_back(Repaint{});
+        if (event.xmap.window == window) pending_.emplace_back(Repaint{});
         break;
       case ConfigureNotify:
         if (event.xconfigure.window == window) {
@@ -166,9 +202,9 @@ class X11Screen final : public Screen {
         break;
       case DestroyNotify:  // by another client: as good as closing it
         if (event.xdestroywindow.window == window) {
-          destroyed_ = true;
+          // What is freed from now on may be answered with errors about the window.
           MarkWindowsGone();
-          pending_.push_back(CloseRequest{});
+          pending_.emplace_back(CloseRequest{});
         }
         break;
       case ClientMessage: Message(event.xclient); break;
@@ -185,7 +221,7 @@ class X11Screen final : public Screen {
     if (message.message_type != atoms_.wmProtocols || message.format != 32) return;
     const Atom protocol = static_cast<Atom>(message.data.l[0]);
     if (protocol == atoms_.wmDeleteWindow) {
-      pending_.push_back(CloseRequest{});
+      pending_.emplace_back(CloseRequest{});
     } else if (protocol == atoms_.netWmPing) {
       // Answered at once, so that the window manager never takes us for hung.
       const Window root = DefaultRootWindow(display_.get());
@@ -198,73 +234,29 @@ class X11Screen final : public Screen {
   }
 
   DisplayPtr display_;  // declared first: closed last
-  Atoms atoms_;
-  WindowColormap colormap_;
+  Atoms atoms_{};
+  ColormapResource colormap_;
   WindowResource window_;
-  std::optional<PaletteWindow> palette_;
+  WindowResource palette_;
   std::unique_ptr<Presenter> presenter_;
   Keyboard keyboard_;
-  WakeFd wake_;
+  int wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   std::deque<ScreenEvent> pending_;
-  int width_, height_;
-  int windowWidth_, windowHeight_;
-  bool destroyed_ = false;
+  int width_ = 0, height_ = 0;
+  int windowWidth_ = 0, windowHeight_ = 0;
 };
 
 }  // namespace
 }  // namespace x11
 
 std::unique_ptr<Screen> OpenX11Screen(std::string_view title, const Surface& icon, int scale) {
-  using namespace x11;
   // Before the connection opens, so that the server going away at any moment reads the same.
-  InstallConnectionHandlers();
-  DisplayPtr display(XOpenDisplay(nullptr));
+  x11::InstallConnectionHandlers();
+  x11::DisplayPtr display(XOpenDisplay(nullptr));
   if (!display) return nullptr;
-  Display* d = display.get();
-  const int screen = DefaultScreen(d);  // the one DISPLAY names
-  Atoms atoms{};
-  if (!InternAtoms(d, screen, atoms)) return nullptr;
-  const std::optional<ChosenVisual> chosen = ChooseVisual(d, screen);
-  if (!chosen) return nullptr;
-  const bool managed = WindowManagerRuns(d, screen, atoms);
-  Area place = managed ? WorkArea(d, screen, atoms) : Area{0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen)};
-  place.width = std::min(place.width, kLargestWindow);
-  place.height = std::min(place.height, kLargestWindow);
-  if (scale == 0) scale = DesktopScale(d);
-
-  WindowColormap colormap = MakeColormap(d, screen, *chosen);
-  // A window manager installs a window's colormaps while it has the focus; without
-  // one, nothing else would.
-  if (!managed && colormap.owned) XInstallColormap(d, colormap.id);
-  WindowResource window = MakeToplevel(d, screen, atoms, *chosen, colormap.id, place, Cp437ToUtf8(title), icon);
-  std::optional<PaletteWindow> palette;
-  if (chosen->showing == Showing::Palette)
-    palette.emplace(d, window.get(), chosen->visual, chosen->depth, colormap.id, place.width / scale * scale,
-                    place.height / scale * scale);
-  WatchWindows(window.get(), palette ? palette->Id() : 0);
-
-  // Without a window manager no one gives the window the input focus, and keys typed
-  // at it would go nowhere.
-  if (MapAndAwait(d, window.get()) && !managed) XSetInputFocus(d, window.get(), RevertToNone, CurrentTime);
-  // The client area now that a window manager has maximized it.
-  Window root = 0;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  if (XGetGeometry(d, window.get(), &root, &x, &y, &width, &height, &border, &depth) == 0) return nullptr;
-  const int windowWidth = static_cast<int>(width), windowHeight = static_cast<int>(height);
-  const int surfaceWidth = windowWidth / scale, surfaceHeight = windowHeight / scale;
-  // On a PseudoColor screen the child holds the magnified surface alone.
-  const int pictureWidth = palette ? surfaceWidth * scale : windowWidth;
-  const int pictureHeight = palette ? surfaceHeight * scale : windowHeight;
-  if (palette) palette->Resize(pictureWidth, pictureHeight);
-  std::unique_ptr<Presenter> presenter = Presenter::Make(d, window.get(), palette ? palette->Id() : window.get(),
-                                                         *chosen, pictureWidth, pictureHeight, scale);
-  if (!presenter) return nullptr;
-  auto opened =
-      std::make_unique<X11Screen>(std::move(display), atoms, std::move(colormap), std::move(window), std::move(palette),
-                                  std::move(presenter), surfaceWidth, surfaceHeight, windowWidth, windowHeight);
-  if (!opened->Valid()) return nullptr;
-  return opened;
+  auto screen = std::make_unique<x11::X11Screen>(std::move(display));
+  if (!screen->Open(title, icon, scale)) return nullptr;
+  return screen;
 }
 
 }  // namespace platform

@@ -1,19 +1,18 @@
 // Which of the screen's visuals shows the palette, and how: true colour through a
 // table of pixel values, or on a PseudoColor screen each palette index as its own
-// pixel through a colormap that holds the palette.
+// pixel; and the colormap the window shows through.
 #pragma once
 
 #include <optional>
 
-// Last: its macros (None, Status, Bool) would clash with names in other headers.
-#include <X11/Xlib.h>
+#include "platform/backends/x11/x11_resources.h"
 
 namespace platform::x11 {
 
 enum class Showing {
   Channels,  // TrueColor: pixel values from the visual's channel masks
   Ramp,      // DirectColor: the same, through a colormap of ours holding an even ramp
-  Palette,   // PseudoColor: pixel value = palette index
+  Palette,   // PseudoColor: pixel value = palette index, through a colormap holding the palette
 };
 
 struct ChosenVisual {
@@ -25,5 +24,8 @@ struct ChosenVisual {
 
 // Nothing when no visual of the screen can show the palette.
 std::optional<ChosenVisual> ChooseVisual(Display* display, int screen);
+
+// Ours, filled for the visual; empty where the screen's default colormap serves.
+ColormapResource MakeColormap(Display* display, int screen, const ChosenVisual& chosen);
 
 }  // namespace platform::x11

@@ -1,9 +1,14 @@
-// Asking the root about its window manager: one or two round trips at start.
-#include "platform/backends/x11/x11_window_manager.h"
+// Asking the root about its window manager (one or two round trips at start), and
+// Xft.dpi among the resources xrdb loaded into the server (RESOURCE_MANAGER).
+#include "platform/backends/x11/x11_desktop.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "platform/scale.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 
 namespace platform::x11 {
 namespace {
@@ -43,6 +48,21 @@ Area WorkArea(Display* display, int screen, const Atoms& atoms) {
   if (right == left || bottom == top) return whole;
   return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
           static_cast<int>(bottom - top)};
+}
+
+int DesktopScale(Display* display) {
+  // Read once, with the connection's set-up: no round trip.
+  const char* resources = XResourceManagerString(display);
+  if (resources == nullptr) return 1;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  char* type = nullptr;
+  XrmValue value{};
+  int scale = 1;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True && value.addr != nullptr)
+    scale = ScaleForDpi(std::strtod(value.addr, nullptr));
+  XrmDestroyDatabase(database);
+  return scale;
 }
 
 }  // namespace platform::x11
