@@ -10,12 +10,17 @@
 #include <cstdint>
 #include <new>
 
-#include "platform/backends/x11/x11_display_lost.h"
-
 #include <X11/Xutil.h>
 
 namespace platform::x11 {
 namespace {
+
+bool attachRefused = false;
+
+int OnAttachError(Display*, XErrorEvent*) {
+  attachRefused = true;
+  return 0;
+}
 
 std::size_t Bytes(const XImage& image) {
   return static_cast<std::size_t>(image.bytes_per_line) * static_cast<std::size_t>(image.height);
@@ -54,9 +59,13 @@ bool Image::Share(Visual* visual, unsigned depth, unsigned width, unsigned heigh
   }
   segment_.shmaddr = image_->data = static_cast<char*>(at);
   segment_.readOnly = False;
-  BeginErrorTrap();
+  // The server's refusal comes as an error, caught here instead of ending the program.
+  attachRefused = false;
+  const XErrorHandler previous = XSetErrorHandler(OnAttachError);
   XShmAttach(display_, &segment_);
-  shared_ = !EndErrorTrap(display_);
+  XSync(display_, False);
+  XSetErrorHandler(previous);
+  shared_ = !attachRefused;
   // Attached now (or never): the segment goes with the last detach, even if we crash.
   shmctl(segment_.shmid, IPC_RMID, nullptr);
   return shared_;

@@ -2,6 +2,9 @@
 // wait for its events beside the wake of other threads, and the ways it ends (closed,
 // destroyed by another client, the display lost). The presenter draws into it.
 //
+// A connection's failures are handled for the whole process, by Xlib's and the
+// kernel's callbacks, so what they read is set before the connection is used.
+//
 // The wake is an eventfd polled beside the connection, so that the poster never
 // touches the connection (no Xlib locking, and a lost display is found by one thread).
 #include "platform/backends/x11/x11_screen.h"
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -21,11 +25,12 @@
 #include "platform/cp437.h"
 // After the headers above: Xlib's macros (None, Status, Bool) would clash with their names.
 #include "platform/backends/x11/x11_desktop.h"
-#include "platform/backends/x11/x11_display_lost.h"
 #include "platform/backends/x11/x11_keyboard.h"
 #include "platform/backends/x11/x11_palette_window.h"
 #include "platform/backends/x11/x11_present.h"
 #include "platform/backends/x11/x11_window.h"
+
+#include <X11/extensions/Xext.h>
 
 namespace platform {
 namespace x11 {
@@ -34,6 +39,48 @@ namespace {
 // At most this on a side, as the window has always been: X would allow 32767, but
 // past this the picture alone would take more than a gibibyte.
 constexpr int kLargestWindow = 16384;
+
+// The windows whose errors are expected once another client has destroyed the
+// top-level (the child goes with it).
+std::atomic<Window> watchedToplevel{0};
+std::atomic<Window> watchedChild{0};
+std::atomic<bool> windowsGone{false};
+XErrorHandler previousErrorHandler = nullptr;
+
+int OnError(Display* display, XErrorEvent* error) {
+  if (windowsGone.load()) {
+    // The puts and frees still in flight when another client destroyed the window.
+    const unsigned long id = error->resourceid;
+    if (id != 0 && (id == watchedToplevel.load() || id == watchedChild.load())) return 0;
+    switch (error->error_code) {
+      case BadWindow:
+      case BadDrawable:
+      case BadGC:
+      case BadMatch: return 0;
+      default: break;
+    }
+  }
+  return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+int OnDisplayLost(Display*) { EndDisplayLost(); }
+
+// libXext writes a line for each extension a server lacks; we ask for MIT-SHM and do
+// without it.
+int OnMissingExtension(Display*, const char*, const char*) { return 0; }
+
+// Once, before the first connection is opened: the server going away at any moment
+// then reads the same, and a SIGPIPE from writing to it does not end the program first.
+void InstallConnectionHandlers() {
+  static const bool installed = [] {
+    LetOwnPipeSignalsPass();
+    previousErrorHandler = XSetErrorHandler(OnError);
+    XSetIOErrorHandler(OnDisplayLost);
+    XSetExtensionErrorHandler(OnMissingExtension);
+    return true;
+  }();
+  (void)installed;
+}
 
 // Reads what the server has sent into Xlib's queue, waiting at most `milliseconds`
 // (-1: without end) for the connection or `otherFd` to have something. A lost
@@ -106,7 +153,9 @@ class X11Screen final : public Screen {
     if (chosen->showing == Showing::Palette)
       palette_ =
           MakePaletteWindow(d, window, *chosen, colormap, place.width / scale * scale, place.height / scale * scale);
-    WatchWindows(window, palette_.get());
+    watchedToplevel = window;
+    watchedChild = palette_.get();
+    windowsGone = false;
 
     // Without a window manager no one gives the window the input focus, and keys typed
     // at it would go nowhere.
@@ -203,7 +252,7 @@ class X11Screen final : public Screen {
       case DestroyNotify:  // by another client: as good as closing it
         if (event.xdestroywindow.window == window) {
           // What is freed from now on may be answered with errors about the window.
-          MarkWindowsGone();
+          windowsGone = true;
           pending_.emplace_back(CloseRequest{});
         }
         break;
@@ -250,7 +299,6 @@ class X11Screen final : public Screen {
 }  // namespace x11
 
 std::unique_ptr<Screen> OpenX11Screen(std::string_view title, const Surface& icon, int scale) {
-  // Before the connection opens, so that the server going away at any moment reads the same.
   x11::InstallConnectionHandlers();
   x11::DisplayPtr display(XOpenDisplay(nullptr));
   if (!display) return nullptr;

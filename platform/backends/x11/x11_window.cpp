@@ -17,44 +17,25 @@
 namespace platform::x11 {
 namespace {
 
+// Format 32 items travel from Xlib as longs, whatever a long's width.
+template <typename Item>
+void Set(Display* display, Window window, Atom property, Atom type, const Item* items, std::size_t count) {
+  static_assert(sizeof(Item) == 1 || sizeof(Item) == sizeof(long));
+  XChangeProperty(display, window, property, type, sizeof(Item) == 1 ? 8 : 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(items), static_cast<int>(count));
+}
+
 void SetText(Display* display, Window window, Atom property, Atom type, std::string_view text) {
-  XChangeProperty(display, window, property, type, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-}
-
-void SetAtoms(Display* display, Window window, Atom property, const Atom* atoms, int count) {
-  XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(atoms), count);
-}
-
-// WM_NAME's type STRING is Latin-1; what lies beyond it reads as '?'.
-std::string Latin1(std::string_view utf8) {
-  std::string out;
-  for (const char32_t c : DecodeUtf8(utf8)) out += c <= 0xFF ? static_cast<char>(c) : '?';
-  return out;
-}
-
-// _NET_WM_ICON: the width, the height, then each pixel as opaque ARGB. Format 32
-// items travel from Xlib as longs, whatever a long's width.
-void SetIcon(Display* display, Window window, Atom property, const Surface& icon) {
-  if (icon.pixels.empty()) return;
-  std::vector<long> items{icon.width, icon.height};
-  items.reserve(2 + icon.pixels.size());
-  for (const std::uint8_t index : icon.pixels) {
-    const Rgb c = DefaultPalette()[index];
-    items.push_back(static_cast<long>(0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b));
-  }
-  XChangeProperty(display, window, property, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
+  Set(display, window, property, type, text.data(), text.size());
 }
 
 }  // namespace
 
 WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
                             Colormap colormap, Area place, std::string_view utf8Title, const Surface& icon) {
-  XSetWindowAttributes attributes{};
   // No background: the server would paint it over the whole window at each map and
   // expose, a draw of its own before every present.
+  XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;
   attributes.border_pixel = 0;
   attributes.colormap = colormap;
@@ -65,7 +46,9 @@ WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, co
                              CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes));
   const Window id = window.get();
 
-  const std::string latin1 = Latin1(utf8Title);
+  // WM_NAME's type STRING is Latin-1; what lies beyond it reads as '?'.
+  std::string latin1;
+  for (const char32_t c : DecodeUtf8(utf8Title)) latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
   SetText(display, id, XA_WM_NAME, XA_STRING, latin1);
   SetText(display, id, XA_WM_ICON_NAME, XA_STRING, latin1);
   SetText(display, id, atoms.netWmName, atoms.utf8String, utf8Title);
@@ -74,15 +57,22 @@ WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, co
   char host[256] = {};
   if (gethostname(host, sizeof host - 1) == 0) SetText(display, id, XA_WM_CLIENT_MACHINE, XA_STRING, host);
   const long pid = getpid();
-  XChangeProperty(display, id, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  Set(display, id, atoms.netWmPid, XA_CARDINAL, &pid, 1);
 
-  Atom protocols[] = {atoms.wmDeleteWindow, atoms.netWmPing};
-  SetAtoms(display, id, atoms.wmProtocols, protocols, 2);
-  SetAtoms(display, id, atoms.netWmWindowType, &atoms.netWmWindowTypeNormal, 1);
-  SetIcon(display, id, atoms.netWmIcon, icon);
+  const Atom protocols[] = {atoms.wmDeleteWindow, atoms.netWmPing};
+  Set(display, id, atoms.wmProtocols, XA_ATOM, protocols, 2);
+  Set(display, id, atoms.netWmWindowType, XA_ATOM, &atoms.netWmWindowTypeNormal, 1);
   const Atom maximized[] = {atoms.netWmStateMaximizedVert, atoms.netWmStateMaximizedHorz};
-  SetAtoms(display, id, atoms.netWmState, maximized, 2);
+  Set(display, id, atoms.netWmState, XA_ATOM, maximized, 2);
+  // _NET_WM_ICON: the width, the height, then each pixel as opaque ARGB.
+  if (!icon.pixels.empty()) {
+    std::vector<long> items{icon.width, icon.height};
+    for (const std::uint8_t index : icon.pixels) {
+      const Rgb c = DefaultPalette()[index];
+      items.push_back(static_cast<long>(0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b));
+    }
+    Set(display, id, atoms.netWmIcon, XA_CARDINAL, items.data(), items.size());
+  }
 
   XSizeHints size{};
   size.flags = USPosition | PSize;

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/backends/x11/x11_atoms.h"
+#include "platform/backends/x11/x11_desktop.h"
 #include "platform/backends/x11/x11_resources.h"
 #include "platform/backends/x11/x11_visual.h"
 #include "platform/surface.h"
