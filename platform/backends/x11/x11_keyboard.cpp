@@ -2,7 +2,9 @@
 // level-0 keysym (the keypad's as Num Lock chose it), Ctrl and Alt from its state.
 #include "platform/backends/x11/x11_keyboard.h"
 
+#include <algorithm>
 #include <clocale>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,9 +34,8 @@ ImPtr OpenInputMethod(Display* display) {
 bool SupportsRootStyle(XIM im) {
   XIMStyles* styles = nullptr;
   if (XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) != nullptr || styles == nullptr) return false;
-  bool found = false;
-  for (unsigned short i = 0; i < styles->count_styles; ++i)
-    found = found || styles->supported_styles[i] == (XIMPreeditNothing | XIMStatusNothing);
+  const std::span<const XIMStyle> supported(styles->supported_styles, styles->count_styles);
+  const bool found = std::ranges::find(supported, XIMPreeditNothing | XIMStatusNothing) != supported.end();
   XFree(styles);
   return found;
 }
@@ -71,11 +72,7 @@ long Keyboard::Open(Window window) {
 bool Keyboard::Filter(XEvent& event) { return ic_ && XFilterEvent(&event, None) == True; }
 
 void Keyboard::Focus(bool in) {
-  if (!ic_) return;
-  if (in)
-    XSetICFocus(ic_.get());
-  else
-    XUnsetICFocus(ic_.get());
+  if (ic_) (in ? XSetICFocus : XUnsetICFocus)(ic_.get());
 }
 
 void Keyboard::Translate(XKeyEvent& key, std::deque<ScreenEvent>& events) {

@@ -19,11 +19,11 @@ std::unique_ptr<Presenter> Presenter::Make(Display* display, Window toplevel, Wi
   values.graphics_exposures = False;
   GcResource gc(display, XCreateGC(display, toplevel, GCForeground | GCGraphicsExposures, &values));
   if (!gc) return nullptr;
-  return std::make_unique<Presenter>(Key{}, display, toplevel, target, chosen.showing == Showing::Palette,
-                                     std::move(gc), std::move(image), scale);
+  return std::make_unique<Presenter>(display, toplevel, target, chosen.showing == Showing::Palette, std::move(gc),
+                                     std::move(image), scale);
 }
 
-Presenter::Presenter(Key, Display* display, Window toplevel, Window target, bool palette, GcResource gc,
+Presenter::Presenter(Display* display, Window toplevel, Window target, bool palette, GcResource gc,
                      std::unique_ptr<Image> image, int scale)
     : display_(display),
       toplevel_(toplevel),

@@ -11,18 +11,15 @@
 namespace platform::x11 {
 
 class Presenter {
-  struct Key {
-    explicit Key() = default;
-  };
-
  public:
   // The picture is `width` x `height` and goes to `target`: the top-level, or on a
   // PseudoColor screen the palette child inside it. Null when its memory cannot be
   // had or the server's pixel format is not one we can write.
   static std::unique_ptr<Presenter> Make(Display* display, Window toplevel, Window target, const ChosenVisual& chosen,
                                          int width, int height, int scale);
-  Presenter(Key, Display* display, Window toplevel, Window target, bool palette, GcResource gc,
-            std::unique_ptr<Image> image, int scale);
+  // Through Make.
+  Presenter(Display* display, Window toplevel, Window target, bool palette, GcResource gc, std::unique_ptr<Image> image,
+            int scale);
 
   // A present of the whole surface also paints black what lies beyond it in a window
   // of `windowWidth` x `windowHeight`.

@@ -274,9 +274,8 @@ class X11Screen final : public Screen {
     } else if (protocol == atoms_.netWmPing) {
       // Answered at once, so that the window manager never takes us for hung.
       const Window root = DefaultRootWindow(display_.get());
-      message.window = root;
-      XEvent reply{};
-      reply.xclient = message;
+      XEvent reply{.xclient = message};
+      reply.xclient.window = root;
       XSendEvent(display_.get(), root, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
       XFlush(display_.get());
     }

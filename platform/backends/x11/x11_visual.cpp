@@ -24,21 +24,16 @@ unsigned short RampValue(std::uint32_t value, std::uint32_t max) {
 
 void StoreRamp(Display* display, Colormap colormap, const Visual* visual) {
   const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
-  std::uint32_t maxima[3];
-  int shifts[3];
-  for (int c = 0; c < 3; ++c) {
-    shifts[c] = std::countr_zero(masks[c]);
-    maxima[c] = static_cast<std::uint32_t>(masks[c] >> shifts[c]);
-  }
-  const std::uint32_t entries = std::max({maxima[0], maxima[1], maxima[2]}) + 1;
+  const auto maximum = [&](int c) { return static_cast<std::uint32_t>(masks[c] >> std::countr_zero(masks[c])); };
+  const std::uint32_t entries = std::max({maximum(0), maximum(1), maximum(2)}) + 1;
   std::vector<XColor> colors(entries);
   for (std::uint32_t i = 0; i < entries; ++i) {
     unsigned short values[3];
     unsigned long pixel = 0;
     for (int c = 0; c < 3; ++c) {
-      const std::uint32_t index = std::min(i, maxima[c]);
-      values[c] = RampValue(index, maxima[c]);
-      pixel |= static_cast<unsigned long>(index) << shifts[c];
+      const std::uint32_t index = std::min(i, maximum(c));
+      values[c] = RampValue(index, maximum(c));
+      pixel |= static_cast<unsigned long>(index) << std::countr_zero(masks[c]);
     }
     colors[i] = {pixel, values[0], values[1], values[2], DoRed | DoGreen | DoBlue, 0};
   }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,19 +32,22 @@ void SetText(Display* display, Window window, Atom property, Atom type, std::str
 
 }  // namespace
 
-WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
-                            Colormap colormap, Area place, std::string_view utf8Title, const Surface& icon) {
-  // No background: the server would paint it over the whole window at each map and
-  // expose, a draw of its own before every present.
+Window CreateWindow(Display* display, Window parent, Area place, const ChosenVisual& chosen, Colormap colormap,
+                    long events) {
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;
   attributes.border_pixel = 0;
   attributes.colormap = colormap;
-  attributes.event_mask = kWindowEvents;
-  WindowResource window(
-      display, XCreateWindow(display, RootWindow(display, screen), place.x, place.y, static_cast<unsigned>(place.width),
-                             static_cast<unsigned>(place.height), 0, chosen.depth, InputOutput, chosen.visual,
-                             CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes));
+  attributes.event_mask = events;
+  return XCreateWindow(display, parent, place.x, place.y, static_cast<unsigned>(std::max(place.width, 1)),
+                       static_cast<unsigned>(std::max(place.height, 1)), 0, chosen.depth, InputOutput, chosen.visual,
+                       CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
+}
+
+WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
+                            Colormap colormap, Area place, std::string_view utf8Title, const Surface& icon) {
+  WindowResource window(display,
+                        CreateWindow(display, RootWindow(display, screen), place, chosen, colormap, kWindowEvents));
   const Window id = window.get();
 
   // WM_NAME's type STRING is Latin-1; what lies beyond it reads as '?'.

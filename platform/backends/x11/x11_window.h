@@ -16,7 +16,13 @@ namespace platform::x11 {
 // destruction by another client) and the focus (for the input method).
 inline constexpr long kWindowEvents = KeyPressMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
 
-// Unmapped, at `place` on the root, without a background; `utf8Title` as the window manager shows it.
+// A window of ours at `place` in `parent`, without a background: the server would
+// paint it over the whole window at each map and expose, a draw of its own before every
+// present.
+Window CreateWindow(Display* display, Window parent, Area place, const ChosenVisual& chosen, Colormap colormap,
+                    long events);
+
+// Unmapped, at `place` on the root; `utf8Title` as the window manager shows it.
 WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
                             Colormap colormap, Area place, std::string_view utf8Title, const Surface& icon);
 
