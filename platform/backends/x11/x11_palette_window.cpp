@@ -1,6 +1,5 @@
-// The PseudoColor child, made and mapped with the top-level.
-#include "platform/backends/x11/x11_palette_window.h"
-
+// The PseudoColor child, made and mapped with the top-level, and resized to the
+// magnified surface once the top-level's size is known.
 #include "platform/backends/x11/x11_window.h"
 
 namespace platform::x11 {

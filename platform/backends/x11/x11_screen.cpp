@@ -26,7 +26,6 @@
 // After the headers above: Xlib's macros (None, Status, Bool) would clash with their names.
 #include "platform/backends/x11/x11_desktop.h"
 #include "platform/backends/x11/x11_keyboard.h"
-#include "platform/backends/x11/x11_palette_window.h"
 #include "platform/backends/x11/x11_present.h"
 #include "platform/backends/x11/x11_window.h"
 
@@ -161,12 +160,10 @@ class X11Screen final : public Screen {
     // at it would go nowhere.
     if (MapAndAwait(d, window) && !managed) XSetInputFocus(d, window, RevertToNone, CurrentTime);
     // The client area now that a window manager has maximized it.
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (XGetGeometry(d, window, &root, &x, &y, &width, &height, &border, &depth) == 0) return false;
-    windowWidth_ = static_cast<int>(width);
-    windowHeight_ = static_cast<int>(height);
+    XWindowAttributes shown{};
+    if (XGetWindowAttributes(d, window, &shown) == 0) return false;
+    windowWidth_ = shown.width;
+    windowHeight_ = shown.height;
     width_ = windowWidth_ / scale;
     height_ = windowHeight_ / scale;
     // On a PseudoColor screen the child holds the magnified surface alone.

@@ -1,6 +1,6 @@
-// The top-level window and what it tells the window manager before it is mapped:
-// its title (Latin-1 WM_NAME, UTF-8 _NET_WM_NAME), class, protocols, size hints and
-// the maximized state, and its icon.
+// The windows of ours: the top-level and what it tells the window manager before it is
+// mapped (x11_window.cpp), and on a PseudoColor screen the palette child inside it
+// (x11_palette_window.cpp).
 #pragma once
 
 #include <string_view>
@@ -22,8 +22,17 @@ inline constexpr long kWindowEvents = KeyPressMask | ExposureMask | StructureNot
 Window CreateWindow(Display* display, Window parent, Area place, const ChosenVisual& chosen, Colormap colormap,
                     long events);
 
-// Unmapped, at `place` on the root; `utf8Title` as the window manager shows it.
+// Unmapped, at `place` on the root, with its title (Latin-1 WM_NAME, UTF-8
+// _NET_WM_NAME as `utf8Title` reads), class, protocols, size hints, the maximized
+// state and its icon.
 WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
                             Colormap colormap, Area place, std::string_view utf8Title, const Surface& icon);
+
+// The picture's own window: a child at the top-left of `parent`, on the colormap that
+// holds the palette, listed first in the parent's WM_COLORMAP_WINDOWS. It takes only
+// exposes, so keys pressed over it go on to the top-level. Mapped at once: the
+// top-level shows it when it is mapped itself.
+WindowResource MakePaletteWindow(Display* display, Window parent, const ChosenVisual& chosen, Colormap colormap,
+                                 int width, int height);
 
 }  // namespace platform::x11
