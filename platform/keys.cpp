@@ -55,7 +55,9 @@ KeyCodes CodesFor(const KeyDown& down) {
   const bool ctrlOnly = down.ctrl && !down.alt;
   const bool altOnly = down.alt && !down.ctrl;
   if (down.key == Key::Character) {
-    const auto* ctrl = std::ranges::find(kCtrlCharacters, down.character, &CtrlCharacter::character);
+    // The page's library has no std::ranges::find.
+    const auto* ctrl = std::find_if(std::begin(kCtrlCharacters), std::end(kCtrlCharacters),
+                                    [&](const CtrlCharacter& c) { return c.character == down.character; });
     return ctrlOnly && ctrl != std::end(kCtrlCharacters) ? ctrl->codes : KeyCodes::None();
   }
   const std::uint8_t scan = down.key == Key::Letter ? LetterScanCode(down.character) : 0;
