@@ -10,14 +10,10 @@
 
 namespace platform {
 
-// What counts of a key and its text: the text alone where the key yields no codes of
-// its own or typed something else than its own character (AltGr), the key alone where
-// the text only repeats its character (Alt+X, Ctrl+-).
-enum class KeyWithText { Both, KeyOnly, TextOnly };
-KeyWithText PairKeyWithText(const KeyDown& down, std::u32string_view text);
-
 // Appends the events of a press of `down` that typed `text` (control characters in
-// it, which the keys themselves stand for, are left out).
+// it, which the keys themselves stand for, are left out): the text alone where the
+// key yields no codes of its own or typed something else than its own character
+// (AltGr), the key alone where the text only repeats its character (Alt+X, Ctrl+-).
 void QueueKeyPress(const KeyDown& down, std::u32string_view text, std::deque<ScreenEvent>& events);
 
 }  // namespace platform

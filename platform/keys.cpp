@@ -1,37 +1,42 @@
 // The PC keyboard's codes for the keys a window reports.
 #include "platform/keys.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/cp437.h"
 
 namespace platform {
+namespace {
 
-KeyCodes ExtendedCodes(Key key) {
-  switch (key) {
-    case Key::F1: return KeyCodes::Extended(59);
-    case Key::F2: return KeyCodes::Extended(60);
-    case Key::F3: return KeyCodes::Extended(61);
-    case Key::F4: return KeyCodes::Extended(62);
-    case Key::F5: return KeyCodes::Extended(63);
-    case Key::F6: return KeyCodes::Extended(64);
-    case Key::F7: return KeyCodes::Extended(65);
-    case Key::F8: return KeyCodes::Extended(66);
-    case Key::F9: return KeyCodes::Extended(67);
-    case Key::F10: return KeyCodes::Extended(68);
-    case Key::F11: return KeyCodes::Extended(133);
-    case Key::F12: return KeyCodes::Extended(134);
-    case Key::Home: return KeyCodes::Extended(71);
-    case Key::Up: return KeyCodes::Extended(72);
-    case Key::PageUp: return KeyCodes::Extended(73);
-    case Key::Left: return KeyCodes::Extended(75);
-    case Key::Right: return KeyCodes::Extended(77);
-    case Key::End: return KeyCodes::Extended(79);
-    case Key::Down: return KeyCodes::Extended(80);
-    case Key::PageDown: return KeyCodes::Extended(81);
-    case Key::Insert: return KeyCodes::Extended(82);
-    case Key::Delete: return KeyCodes::Extended(83);
-    default: return KeyCodes::None();
-  }
-}
+// Each named key's code, in the order of Key from Enter on: the first four are
+// ASCII controls, the others scan codes that follow a 0.
+// clang-format off
+constexpr std::uint8_t kNamedCodes[] = {
+    13, 27, 8, 9,                                      // Enter, Escape, Backspace, Tab
+    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134,  // F1..F12
+    71, 72, 73, 75, 77, 79, 80, 81, 82, 83,            // Home, Up, PageUp, Left, Right, End, Down, PageDown, Insert, Delete
+};
+// clang-format on
+static_assert(std::size(kNamedCodes) ==
+              static_cast<std::size_t>(Key::Delete) - static_cast<std::size_t>(Key::Enter) + 1);
+
+// Ctrl with a key that types no letter: the ASCII controls a PC keyboard gives.
+struct CtrlCharacter {
+  char32_t character;
+  KeyCodes codes;
+};
+// clang-format off
+constexpr CtrlCharacter kCtrlCharacters[] = {
+    {U'[', KeyCodes::One(27)}, {U'\\', KeyCodes::One(28)}, {U']', KeyCodes::One(29)}, {U'6', KeyCodes::One(30)},
+    {U'^', KeyCodes::One(30)}, {U'-', KeyCodes::One(31)},  {U'_', KeyCodes::One(31)}, {U'2', kNulKey},
+    {U'@', kNulKey},           {U' ', kNulKey},
+};
+// clang-format on
+
+}  // namespace
+
+KeyCodes ExtendedCodes(Key key) { return key >= Key::F1 ? CodesFor({key}) : KeyCodes::None(); }
 
 std::uint8_t LetterScanCode(char32_t letter) {
   // The PC keyboard's rows: Q..P from 16, A..L from 30, Z..M from 44.
@@ -41,50 +46,25 @@ std::uint8_t LetterScanCode(char32_t letter) {
   return kScan[letter - U'a'];
 }
 
-namespace {
-
-constexpr std::uint8_t kNulScanCode = 3;
-
-// Ctrl with a key that types no letter: the ASCII controls a PC keyboard gives.
-KeyCodes CtrlCharacter(char32_t character) {
-  switch (character) {
-    case U'[': return KeyCodes::One(27);
-    case U'\\': return KeyCodes::One(28);
-    case U']': return KeyCodes::One(29);
-    case U'6':
-    case U'^': return KeyCodes::One(30);
-    case U'-':
-    case U'_': return KeyCodes::One(31);
-    case U'2':
-    case U'@':
-    case U' ': return KeyCodes::Extended(kNulScanCode);
-    default: return KeyCodes::None();
-  }
-}
-
-}  // namespace
-
 KeyCodes CodesFor(const KeyDown& down) {
+  if (down.key >= Key::Enter) {
+    const std::uint8_t code = kNamedCodes[static_cast<std::size_t>(down.key) - static_cast<std::size_t>(Key::Enter)];
+    return down.key < Key::F1 ? KeyCodes::One(code) : KeyCodes::Extended(code);
+  }
   // Ctrl and Alt together are AltGr on many keyboards: its text event says what it typed.
   const bool ctrlOnly = down.ctrl && !down.alt;
   const bool altOnly = down.alt && !down.ctrl;
-  switch (down.key) {
-    case Key::NoCode: return KeyCodes::None();
-    case Key::Character: return ctrlOnly ? CtrlCharacter(down.character) : KeyCodes::None();
-    case Key::Letter: {
-      const std::uint8_t scan = LetterScanCode(down.character);
-      if (scan == 0) return KeyCodes::None();
-      // Neither has a text event of its own, so their codes come from here.
-      if (ctrlOnly) return KeyCodes::One(static_cast<std::uint8_t>(down.character - U'a' + 1));
-      if (altOnly) return KeyCodes::Extended(scan);
-      return KeyCodes::None();
-    }
-    case Key::Enter: return KeyCodes::One(13);
-    case Key::Escape: return KeyCodes::One(27);
-    case Key::Backspace: return KeyCodes::One(8);
-    case Key::Tab: return KeyCodes::One(9);
-    default: return ExtendedCodes(down.key);
+  if (down.key == Key::Character) {
+    // The page's library has no std::ranges::find.
+    const auto* ctrl = std::find_if(std::begin(kCtrlCharacters), std::end(kCtrlCharacters),
+                                    [&](const CtrlCharacter& c) { return c.character == down.character; });
+    return ctrlOnly && ctrl != std::end(kCtrlCharacters) ? ctrl->codes : KeyCodes::None();
   }
+  const std::uint8_t scan = down.key == Key::Letter ? LetterScanCode(down.character) : 0;
+  if (scan == 0) return KeyCodes::None();
+  // Neither has a text event of its own, so their codes come from here.
+  if (ctrlOnly) return KeyCodes::One(static_cast<std::uint8_t>(down.character - U'a' + 1));
+  return altOnly ? KeyCodes::Extended(scan) : KeyCodes::None();
 }
 
 KeyCodes CodesForText(char32_t character) {

@@ -19,7 +19,11 @@ struct KeyCodes {
   friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
 };
 
-// Keys by what they do, independent of any windowing API.
+// Ctrl with 2, @ or Space, and the terminal's NUL byte.
+constexpr KeyCodes kNulKey = KeyCodes::Extended(3);
+
+// Keys by what they do, independent of any windowing API. The named keys, Enter
+// onwards, each have codes of their own.
 // clang-format off
 enum class Key : std::uint8_t {
   NoCode,     // modifiers alone, lock keys, keys without a code: count for nothing
@@ -40,6 +44,10 @@ struct KeyDown {
   bool ctrl = false;
   bool alt = false;
 };
+
+// A capital A..Z as its small letter, which is what names a letter key whether
+// Shift or Caps Lock made it a capital; anything else as it is.
+constexpr char32_t SmallLetter(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
 
 // The codes of a key going down, as a PC keyboard gives them: Ctrl with a letter
 // 1..26; Ctrl with [ \ ] 6 - the controls 27..31, and with 2, @ or Space the NUL key

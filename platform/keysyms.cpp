@@ -1,3 +1,4 @@
+// Keysyms by the keys they name, and the characters of the typing keys.
 #include "platform/keysyms.h"
 
 #include <algorithm>
@@ -42,30 +43,23 @@ constexpr std::uint32_t kUnicodeKeysyms = 0x01000000;  // plus the code point
 bool IsKeypadKeysym(std::uint32_t keysym) { return keysym >= kKeypadFirst && keysym <= kKeypadLast; }
 
 KeyDown KeyDownFromKeysym(std::uint32_t keysym, bool ctrl, bool alt) {
-  KeyDown down;
-  down.ctrl = ctrl;
-  down.alt = alt;
+  KeyDown down{Key::NoCode, 0, ctrl, alt};
   const auto named = std::lower_bound(kNamed.begin(), kNamed.end(), keysym,
                                       [](const NamedKeysym& n, std::uint32_t k) { return n.keysym < k; });
   if (named != kNamed.end() && named->keysym == keysym) {
     down.key = named->key;
     return down;
   }
-  if (keysym >= U'A' && keysym <= U'Z') keysym += U'a' - U'A';
-  if (keysym >= U'a' && keysym <= U'z') {
-    down.key = Key::Letter;
-    down.character = keysym;
-  } else if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) {
-    down.key = Key::Character;  // Latin-1 keysyms are their characters
-    down.character = keysym;
-  } else if (keysym > kUnicodeKeysyms && keysym <= kUnicodeKeysyms + 0x10ffff) {
-    down.key = Key::Character;
+  keysym = SmallLetter(keysym);
+  const bool unicode = keysym > kUnicodeKeysyms && keysym <= kUnicodeKeysyms + 0x10ffff;
+  if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
+    down.character = keysym;  // Latin-1 keysyms are their characters
+  else if (unicode)
     down.character = keysym - kUnicodeKeysyms;
-  } else if (keysym >= kKeypadOperators && keysym <= kKeypadLast) {
-    down.key = Key::Character;  // digits under Num Lock and the operators: their text says which
-  } else if (keysym != 0 && keysym < kFunctionKeysyms) {
-    down.key = Key::Character;  // the older national keysyms: characters only their text names
-  }
+  // The keypad's digits under Num Lock and its operators, and the older national
+  // keysyms, are characters too, which only their text names.
+  if (unicode || (keysym >= kKeypadOperators && keysym <= kKeypadLast) || (keysym != 0 && keysym < kFunctionKeysyms))
+    down.key = keysym >= U'a' && keysym <= U'z' ? Key::Letter : Key::Character;
   return down;
 }
 

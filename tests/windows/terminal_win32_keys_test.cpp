@@ -269,4 +269,23 @@ TEST(TerminalWin32KeysTest, AnAltKeypadEntryCountsOnceOnAltsRelease) {
   for (const Case& c : cases) EXPECT_EQ(ReadAll(c.events), c.codes) << c.name;
 }
 
+TEST(TerminalWin32KeysTest, ACharacterBeyond16BitsCountsOnce) {
+  // The console types it as two presses, a surrogate each; the window's WM_CHAR gives '?' for it once too.
+  struct Case {
+    const char* name;
+    std::vector<KEY_EVENT_RECORD> events;
+    std::vector<std::uint8_t> codes;
+  };
+  const Case cases[] = {
+      {"a surrogate pair", {Event(true, VK_PACKET, 0xD83D), Event(true, VK_PACKET, 0xDE00)}, {'?'}},
+      {"a pair with its releases",
+       {Event(true, VK_PACKET, 0xD83D), Event(false, VK_PACKET, 0xD83D), Event(true, VK_PACKET, 0xDE00),
+        Event(false, VK_PACKET, 0xDE00), Event(true, 'A', L'a')},
+       {'?', 'a'}},
+      {"a high half without its pair", {Event(true, VK_PACKET, 0xD83D), Event(true, 'A', L'a')}, {'?', 'a'}},
+      {"a lone low half", {Event(true, VK_PACKET, 0xDE00)}, {'?'}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAll(c.events), c.codes) << c.name;
+}
+
 }  // namespace

@@ -14,27 +14,20 @@
 #include "platform/backends/posix/terminal_posix_keys.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 namespace {
 
-constexpr std::uint8_t kNul = 0;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kFirstPrintable = 0x20;
+constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kDel = 0x7F;
-constexpr std::uint8_t kFirstHigh = 0x80;
-constexpr std::uint8_t kReplacement = '?';
-constexpr std::uint8_t kNulScanCode = 3;
 constexpr std::uint8_t kSs3 = 'O';
 
 // Control sequence byte classes: intermediates 0x20..0x2F, parameters 0x30..0x3F
 // (digits, separators, then private markers), finals 0x40..0x7E.
+constexpr std::uint8_t kFirstIntermediate = 0x20;
 constexpr std::uint8_t kLastIntermediate = 0x2F;
 constexpr std::uint8_t kFirstPrivateMarker = '<';
-constexpr std::uint8_t kLastParameter = 0x3F;
 constexpr std::uint8_t kFirstFinal = 0x40;
 constexpr std::uint8_t kLastFinal = 0x7E;
 // Some terminals end shifted editing keys with '$', an intermediate elsewhere.
@@ -42,138 +35,83 @@ constexpr std::uint8_t kShiftedFinal = '$';
 
 // Parameters beyond any key's number; clamping keeps huge ones from wrapping.
 constexpr int kMaxParameter = 9999;
-constexpr int kDecimalBase = 10;
 
-constexpr KeyCodes Replacement() { return KeyCodes::One(kReplacement); }
+// The three shapes of a key's sequence: ESC [ n ~, by its number n (with modifiers
+// also ended by ^ @ or $); ESC [ or ESC O and a final letter, by the letter; and the
+// text console's ESC [ [ and a letter.
+enum class Form : std::uint8_t { Numbered, Letter, Console };
+struct Sequence {
+  Form form;
+  int code;
+  Key key;
+};
+using enum Form;
+// Lower case arrows are modified ones; P..S also come as ESC [ 1;m P with modifiers.
+// clang-format off
+constexpr Sequence kSequences[] = {
+    {Numbered, 1, Key::Home},   {Numbered, 2, Key::Insert},   {Numbered, 3, Key::Delete}, {Numbered, 4, Key::End},
+    {Numbered, 5, Key::PageUp}, {Numbered, 6, Key::PageDown}, {Numbered, 7, Key::Home},   {Numbered, 8, Key::End},
+    {Numbered, 11, Key::F1},    {Numbered, 12, Key::F2},      {Numbered, 13, Key::F3},    {Numbered, 14, Key::F4},
+    {Numbered, 15, Key::F5},    {Numbered, 17, Key::F6},      {Numbered, 18, Key::F7},    {Numbered, 19, Key::F8},
+    {Numbered, 20, Key::F9},    {Numbered, 21, Key::F10},     {Numbered, 23, Key::F11},   {Numbered, 24, Key::F12},
+    {Letter, 'A', Key::Up},     {Letter, 'a', Key::Up},       {Letter, 'B', Key::Down},   {Letter, 'b', Key::Down},
+    {Letter, 'C', Key::Right},  {Letter, 'c', Key::Right},    {Letter, 'D', Key::Left},   {Letter, 'd', Key::Left},
+    {Letter, 'H', Key::Home},   {Letter, 'F', Key::End},
+    {Letter, 'P', Key::F1},     {Letter, 'Q', Key::F2},       {Letter, 'R', Key::F3},     {Letter, 'S', Key::F4},
+    {Console, 'A', Key::F1},    {Console, 'B', Key::F2},      {Console, 'C', Key::F3},    {Console, 'D', Key::F4},
+    {Console, 'E', Key::F5},
+};
+// clang-format on
+
+KeyCodes SequenceKey(Form form, int code) {
+  const auto* found =
+      std::ranges::find_if(kSequences, [&](const Sequence& s) { return s.form == form && s.code == code; });
+  return found == std::end(kSequences) ? KeyCodes::None() : ExtendedCodes(found->key);
+}
+
+constexpr KeyCodes Replacement() { return KeyCodes::One('?'); }
 
 // A byte outside sequences and multibyte characters.
 KeyCodes SingleByteKey(std::uint8_t byte) {
   switch (byte) {
-    case kNul: return KeyCodes::Extended(kNulScanCode);  // Ctrl+2, Ctrl+@, Ctrl+Space
-    case kLineFeed:
-    case kEnter: return KeyCodes::One(kEnter);
+    case 0: return kNulKey;  // Ctrl+2, Ctrl+@, Ctrl+Space
+    case '\n':
+    case '\r': return KeyCodes::One('\r');
     case kDel:
-    case kBackspace: return KeyCodes::One(kBackspace);
+    case '\b': return KeyCodes::One('\b');
     default: return KeyCodes::One(byte);  // Tab, Ctrl+letter, printable, 8-bit
   }
 }
 
-// The editing and function keys numbered in ESC [ n ~ (or ^ $ @ for modifiers).
-KeyCodes NumberedKey(int number) {
-  switch (number) {
-    case 1:
-    case 7: return ExtendedCodes(Key::Home);
-    case 2: return ExtendedCodes(Key::Insert);
-    case 3: return ExtendedCodes(Key::Delete);
-    case 4:
-    case 8: return ExtendedCodes(Key::End);
-    case 5: return ExtendedCodes(Key::PageUp);
-    case 6: return ExtendedCodes(Key::PageDown);
-    case 11: return ExtendedCodes(Key::F1);
-    case 12: return ExtendedCodes(Key::F2);
-    case 13: return ExtendedCodes(Key::F3);
-    case 14: return ExtendedCodes(Key::F4);
-    case 15: return ExtendedCodes(Key::F5);
-    case 17: return ExtendedCodes(Key::F6);
-    case 18: return ExtendedCodes(Key::F7);
-    case 19: return ExtendedCodes(Key::F8);
-    case 20: return ExtendedCodes(Key::F9);
-    case 21: return ExtendedCodes(Key::F10);
-    case 23: return ExtendedCodes(Key::F11);
-    case 24: return ExtendedCodes(Key::F12);
-    default: return KeyCodes::None();
-  }
-}
-
-// Final letters shared by ESC [ and ESC O; lower case arrows are modified ones.
-KeyCodes LetterKey(std::uint8_t finalByte) {
-  switch (finalByte) {
-    case 'A':
-    case 'a': return ExtendedCodes(Key::Up);
-    case 'B':
-    case 'b': return ExtendedCodes(Key::Down);
-    case 'C':
-    case 'c': return ExtendedCodes(Key::Right);
-    case 'D':
-    case 'd': return ExtendedCodes(Key::Left);
-    case 'H': return ExtendedCodes(Key::Home);
-    case 'F': return ExtendedCodes(Key::End);
-    // ESC O P..S, and ESC [ 1;m P..S when F1..F4 come with modifiers.
-    case 'P': return ExtendedCodes(Key::F1);
-    case 'Q': return ExtendedCodes(Key::F2);
-    case 'R': return ExtendedCodes(Key::F3);
-    case 'S': return ExtendedCodes(Key::F4);
-    default: return KeyCodes::None();
-  }
-}
-
-// The text console's ESC [ [ A..E.
-KeyCodes ConsoleFunctionKey(std::uint8_t finalByte) {
-  switch (finalByte) {
-    case 'A': return ExtendedCodes(Key::F1);
-    case 'B': return ExtendedCodes(Key::F2);
-    case 'C': return ExtendedCodes(Key::F3);
-    case 'D': return ExtendedCodes(Key::F4);
-    case 'E': return ExtendedCodes(Key::F5);
-    default: return KeyCodes::None();
-  }
-}
-
-bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
-
 // Alt with a letter, either case: 0 and the letter key's scan code; None for others.
 KeyCodes AltLetter(std::uint8_t byte) {
-  const std::uint8_t lower = byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
-  const std::uint8_t scan = LetterScanCode(lower);
+  const std::uint8_t scan = LetterScanCode(SmallLetter(byte));
   return scan == 0 ? KeyCodes::None() : KeyCodes::Extended(scan);
-}
-
-KeyCharset FromUtf8Flag(bool utf8) {
-  KeyCharset charset;
-  charset.kind = utf8 ? KeyCharset::Kind::Utf8 : KeyCharset::Kind::Bytes;
-  return charset;
-}
-
-bool IsNumberedFinal(std::uint8_t finalByte) {
-  return finalByte == '~' || finalByte == '^' || finalByte == '@' || finalByte == kShiftedFinal;
 }
 
 }  // namespace
 
-TerminalKeyDecoder::TerminalKeyDecoder(bool utf8) : charset_(FromUtf8Flag(utf8)) {}
-
-TerminalKeyDecoder::TerminalKeyDecoder(const KeyCharset& charset) : charset_(charset) {}
-
-bool TerminalKeyDecoder::Pending() const { return state_ != State::Ground || utf8_.Pending(); }
-
 void TerminalKeyDecoder::Feed(std::uint8_t byte, std::vector<KeyCodes>& out) {
-  switch (state_) {
-    case State::Ground: Ground(byte, out); return;
-    case State::Escape:
-      if (byte == '[' || byte == kSs3) {
-        state_ = byte == '[' ? State::Csi : State::Ss3;
-        Store(byte);
-        return;
-      }
-      if (const KeyCodes alt = AltLetter(byte); alt.count > 0) {
-        Reset();
-        out.push_back(alt);
-        return;
-      }
-      // ESC and then another key (fast typing): both count.
-      GiveBack(out);
-      Ground(byte, out);
-      return;
-    case State::Csi:
-      if (length_ == 2 && byte == '[') {
-        state_ = State::ConsoleFunction;
-        Store(byte);
-        return;
-      }
-      SequenceByte(byte, out);
-      return;
-    case State::Ss3:
-    case State::ConsoleFunction: SequenceByte(byte, out); return;
+  const bool csi = length_ >= 2 && sequence_[1] == '[';
+  // ESC [, ESC O and the text console's ESC [ [ go on.
+  const bool opens = (length_ == 1 && (byte == '[' || byte == kSs3)) || (csi && length_ == 2 && byte == '[');
+  const KeyCodes alt = AltLetter(byte);
+  if (length_ == 0) {
+    Ground(byte, out);
+  } else if (length_ == 1 && !opens && alt.count > 0) {
+    length_ = 0;
+    out.push_back(alt);
+  } else if (!opens && (length_ == 1 || byte < kFirstIntermediate || byte > kLastFinal)) {
+    // ESC and then another key (fast typing), or a byte no sequence holds: both count.
+    GiveBack(out);
+    Ground(byte, out);
+  } else {
+    if (length_ < sequence_.size())
+      sequence_[length_++] = byte;
+    else
+      overlong_ = true;
+    const bool console = csi && sequence_[2] == '[';
+    if (!opens && (byte >= kFirstFinal || (csi && !console && byte == kShiftedFinal))) Finish(out);
   }
 }
 
@@ -182,7 +120,7 @@ void TerminalKeyDecoder::Flush(std::vector<KeyCodes>& out) {
     utf8_.Reset();
     out.push_back(Replacement());
   }
-  if (state_ != State::Ground) GiveBack(out);
+  if (length_ > 0) GiveBack(out);
 }
 
 void TerminalKeyDecoder::Ground(std::uint8_t byte, std::vector<KeyCodes>& out) {
@@ -197,66 +135,42 @@ void TerminalKeyDecoder::Ground(std::uint8_t byte, std::vector<KeyCodes>& out) {
     out.push_back(Replacement());
   }
   if (byte == kEscape) {
-    Reset();
-    state_ = State::Escape;
-    Store(byte);
-    return;
-  }
-  if (byte > kDel && charset_.kind == KeyCharset::Kind::Utf8) {
-    StartCharacter(byte, out);
-    return;
-  }
-  if (byte > kDel && charset_.kind == KeyCharset::Kind::SingleByte) {
-    const std::uint8_t code = charset_.high[byte - kFirstHigh];
+    sequence_[0] = byte;
+    length_ = 1;
+    overlong_ = false;
+  } else if (byte > kDel && charset_.kind == KeyCharset::Kind::Utf8) {
+    // A leading byte starts a character; anything else above ASCII is none.
+    if (utf8_.Feed(byte) != Utf8Decoder::Step::More) out.push_back(Replacement());
+  } else if (byte > kDel && charset_.kind == KeyCharset::Kind::SingleByte) {
+    const std::uint8_t code = charset_.high[byte - 0x80];
     out.push_back(code == 0 ? Replacement() : KeyCodes::One(code));
-    return;
+  } else {
+    out.push_back(SingleByteKey(byte));
   }
-  const KeyCodes key = SingleByteKey(byte);
-  if (key.count > 0) out.push_back(key);
 }
 
-void TerminalKeyDecoder::StartCharacter(std::uint8_t byte, std::vector<KeyCodes>& out) {
-  // A leading byte starts a character; anything else above ASCII is none.
-  if (utf8_.Feed(byte) != Utf8Decoder::Step::More) out.push_back(Replacement());
-}
-
-void TerminalKeyDecoder::SequenceByte(std::uint8_t byte, std::vector<KeyCodes>& out) {
-  if (byte < kFirstPrintable || byte > kLastFinal) {
-    GiveBack(out);
-    Ground(byte, out);
-    return;
+void TerminalKeyDecoder::Finish(std::vector<KeyCodes>& out) {
+  const bool csi = sequence_[1] == '[';
+  const bool console = csi && sequence_[2] == '[';
+  const std::uint8_t last = sequence_[length_ - 1];
+  // Between the introducer and the final byte: parameters, of which only the first
+  // names the key; a private marker or an intermediate makes it a report, not a key.
+  bool report = overlong_;
+  bool inFirst = true;
+  int number = -1;  // none yet
+  for (std::size_t i = console ? 3 : 2; i + 1 < length_; ++i) {
+    const std::uint8_t b = sequence_[i];
+    if (b <= kLastIntermediate || b >= kFirstPrivateMarker)
+      report = true;
+    else if (b < '0' || b > '9')
+      inFirst = false;  // ';' or ':'
+    else if (inFirst)
+      number = std::min(kMaxParameter, std::max(number, 0) * 10 + (b - '0'));
   }
-  Store(byte);
-  if ((byte >= kFirstFinal && byte <= kLastFinal) || (state_ == State::Csi && byte == kShiftedFinal)) {
-    Finish(byte, out);
-    return;
-  }
-  if (byte <= kLastIntermediate || (byte >= kFirstPrivateMarker && byte <= kLastParameter)) {
-    notAKey_ = true;
-    return;
-  }
-  // What is left: digits, ';' and ':'. Only the first parameter names the key.
-  if (!IsDigit(byte)) {
-    inFirstParameter_ = false;
-    return;
-  }
-  if (!inFirstParameter_) return;
-  const int digit = byte - '0';
-  firstParameter_ = std::min(kMaxParameter, std::max(firstParameter_, 0) * kDecimalBase + digit);
-}
-
-void TerminalKeyDecoder::Finish(std::uint8_t finalByte, std::vector<KeyCodes>& out) {
-  KeyCodes key = KeyCodes::None();
-  if (!notAKey_ && !overlong_) {
-    switch (state_) {
-      case State::Csi: key = IsNumberedFinal(finalByte) ? NumberedKey(firstParameter_) : LetterKey(finalByte); break;
-      case State::Ss3: key = LetterKey(finalByte); break;
-      case State::ConsoleFunction: key = ConsoleFunctionKey(finalByte); break;
-      case State::Ground:
-      case State::Escape: break;
-    }
-  }
-  Reset();
+  length_ = 0;
+  if (report) return;
+  const bool numbered = csi && !console && (last == '~' || last == '^' || last == '@' || last == kShiftedFinal);
+  const KeyCodes key = numbered ? SequenceKey(Numbered, number) : SequenceKey(console ? Console : Letter, last);
   if (key.count > 0) out.push_back(key);
 }
 
@@ -269,23 +183,7 @@ void TerminalKeyDecoder::GiveBack(std::vector<KeyCodes>& out) {
     }
     for (std::size_t i = from; i < length_; ++i) out.push_back(KeyCodes::One(sequence_[i]));
   }
-  Reset();
-}
-
-void TerminalKeyDecoder::Store(std::uint8_t byte) {
-  if (length_ < sequence_.size())
-    sequence_[length_++] = byte;
-  else
-    overlong_ = true;
-}
-
-void TerminalKeyDecoder::Reset() {
-  state_ = State::Ground;
   length_ = 0;
-  overlong_ = false;
-  firstParameter_ = -1;
-  inFirstParameter_ = true;
-  notAKey_ = false;
 }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // characters, control keys, and the escape sequences of cursor and function keys.
 // Ours rather than a library's: the Debian ones that know key sequences (ncurses,
 // libtermkey) hand out keys of their own kinds, not these codes, and ncurses takes
-// over the terminal; the decoding is a few tables, unit tested and fuzzed (tests/fuzz).
+// over the terminal; the decoding is a table, unit tested and fuzzed (tests/fuzz).
 #pragma once
 
 #include <array>
@@ -34,42 +34,29 @@ constexpr std::chrono::milliseconds kEscapeSilence{50};
 // or a Flush, which the reader calls after kEscapeSilence without input.
 class TerminalKeyDecoder {
  public:
-  explicit TerminalKeyDecoder(bool utf8);
-  explicit TerminalKeyDecoder(const KeyCharset& charset);
+  explicit TerminalKeyDecoder(bool utf8)
+      : TerminalKeyDecoder(KeyCharset{utf8 ? KeyCharset::Kind::Utf8 : KeyCharset::Kind::Bytes}) {}
+  explicit TerminalKeyDecoder(const KeyCharset& charset) : charset_(charset) {}
 
   // Appends the keys `byte` completes.
   void Feed(std::uint8_t byte, std::vector<KeyCodes>& out);
   // True while bytes are held back for what may still continue.
-  bool Pending() const;
+  bool Pending() const { return length_ > 0 || utf8_.Pending(); }
   // Nothing more is coming soon: a lone ESC is the Escape key, ESC O is Alt+O, a
   // sequence cut short is the keys that typed it, half a character is '?'.
   void Flush(std::vector<KeyCodes>& out);
 
  private:
-  enum class State : std::uint8_t { Ground, Escape, Csi, Ss3, ConsoleFunction };
-
-  // Room for any key's sequence with a few modifier parameters.
-  static constexpr std::size_t kMaxSequence = 16;
-
   void Ground(std::uint8_t byte, std::vector<KeyCodes>& out);
-  void StartCharacter(std::uint8_t byte, std::vector<KeyCodes>& out);
-  void SequenceByte(std::uint8_t byte, std::vector<KeyCodes>& out);
-  void Finish(std::uint8_t finalByte, std::vector<KeyCodes>& out);
+  void Finish(std::vector<KeyCodes>& out);
   void GiveBack(std::vector<KeyCodes>& out);
-  void Store(std::uint8_t byte);
-  void Reset();
 
   KeyCharset charset_;
-  State state_ = State::Ground;
-
-  // The escape sequence so far, kept to give back as typed keys if it is cut short.
-  std::array<std::uint8_t, kMaxSequence> sequence_{};
+  // The escape sequence so far, from its ESC, kept to give back as typed keys if it
+  // is cut short; one longer than any key's (`overlong_`) is dropped whole.
+  std::array<std::uint8_t, 16> sequence_{};
   std::size_t length_ = 0;
   bool overlong_ = false;
-  int firstParameter_ = -1;  // -1: none yet
-  bool inFirstParameter_ = true;
-  bool notAKey_ = false;  // a private marker or intermediate: a report, not a key
-
   Utf8Decoder utf8_;  // the character so far
 };
 

@@ -1,5 +1,9 @@
 #include "platform/backends/web/web_keys.h"
 
+#include <vector>
+
+#include "platform/utf16.h"
+
 namespace platform {
 namespace {
 
@@ -19,12 +23,15 @@ constexpr NamedKey kNamed[] = {
     {u"Insert", Key::Insert}, {u"Delete", Key::Delete},
 };
 
-// The one character `key` is, or 0 when it is a name (or empty).
+// The one character `key` is, or 0 when it is a name, empty or a broken surrogate.
 char32_t OneCharacter(std::u16string_view key) {
-  if (key.size() == 1 && (key[0] < 0xD800 || key[0] > 0xDFFF)) return key[0];
-  if (key.size() == 2 && key[0] >= 0xD800 && key[0] <= 0xDBFF && key[1] >= 0xDC00 && key[1] <= 0xDFFF)
-    return 0x10000 + ((static_cast<char32_t>(key[0]) - 0xD800) << 10) + (key[1] - 0xDC00);
-  return 0;
+  std::vector<char32_t> characters;
+  Utf16Joiner joiner;
+  for (const char16_t unit : key) joiner.Feed(unit, characters);
+  joiner.Finish(characters);
+  // A lone surrogate reads as U+FFFD, which then is no key of the page's.
+  if (characters.size() != 1 || (characters[0] == 0xFFFD && key != u"\uFFFD")) return 0;
+  return characters[0];
 }
 
 }  // namespace
@@ -35,13 +42,9 @@ std::optional<ScreenEvent> EventFromWebKey(std::u16string_view key, bool ctrl, b
     if (key == named.name) return KeyDown{named.key, 0, ctrl, alt};
   const char32_t character = OneCharacter(key);
   if (character == 0) return std::nullopt;
-  KeyDown down;
   // Shift or Caps Lock may have made the letter a capital; its key is the small one.
-  const bool capital = character >= U'A' && character <= U'Z';
-  down.key = capital || (character >= U'a' && character <= U'z') ? Key::Letter : Key::Character;
-  down.character = capital ? character - U'A' + U'a' : character;
-  down.ctrl = ctrl;
-  down.alt = alt;
+  const char32_t small = SmallLetter(character);
+  const KeyDown down{small >= U'a' && small <= U'z' ? Key::Letter : Key::Character, small, ctrl, alt};
   if (CodesFor(down).count > 0) return down;
   // With Ctrl or Alt and no code of its own the key types nothing here, as on a PC:
   // the browser keeps its shortcut.

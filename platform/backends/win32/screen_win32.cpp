@@ -14,6 +14,7 @@
 #include "platform/backends/win32/win32_virtual_keys.h"
 #include "platform/palette.h"
 #include "platform/scale.h"
+#include "platform/utf16.h"
 
 namespace platform {
 namespace {

@@ -2,6 +2,8 @@
 // beside them; the window's mapping decides which keys have codes of their own.
 #include "platform/backends/win32/terminal_win32_keys.h"
 
+#include <vector>
+
 #include "platform/backends/win32/win32_virtual_keys.h"
 
 namespace platform {
@@ -26,11 +28,15 @@ KeyCodes ConsoleKeys::Read(const KEY_EVENT_RECORD& key) {
   }
   keypadEntry_ = false;  // any other key ends the entry unfinished
   const KeyCodes own = CodesFor(KeyDownFromVirtualKey(key.wVirtualKeyCode, ctrl, alt));
-  if (own.count != 0) return own;
-  // AltGr reads as Ctrl+Alt and types a character; a surrogate half has no code page
-  // 437 byte and reads as '?'.
-  if (unit == 0) return KeyCodes::None();
-  return CodesForText(unit);
+  if (own.count != 0 || unit == 0) return own;
+  // AltGr reads as Ctrl+Alt and types a character. One beyond 16 bits comes as two
+  // presses, a surrogate each, and counts once, at the second.
+  std::vector<char32_t> characters;
+  joiner_.Feed(unit, characters);
+  KeyCodes codes;
+  for (const char32_t c : characters)
+    if (const KeyCodes typed = CodesForText(c); typed.count != 0) codes.code[codes.count++] = typed.code[0];
+  return codes;
 }
 
 }  // namespace platform

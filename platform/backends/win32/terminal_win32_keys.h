@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include "platform/keys.h"
+#include "platform/utf16.h"
 
 namespace platform {
 
 // Reads a console's key events in the order they come. It remembers whether an
-// Alt+keypad entry is going, so one reader serves one console.
+// Alt+keypad entry is going and the first half of a surrogate pair, so one reader
+// serves one console.
 class ConsoleKeys {
  public:
   // The codes of one key event (one press; the caller repeats it wRepeatCount
@@ -19,6 +21,7 @@ class ConsoleKeys {
 
  private:
   bool keypadEntry_ = false;  // keypad digits typed with Alt held since Alt went down
+  Utf16Joiner joiner_;        // the console types a character beyond 16 bits as two presses
 };
 
 }  // namespace platform

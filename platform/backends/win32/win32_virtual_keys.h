@@ -2,8 +2,6 @@
 // apart from the window so that the mapping is tested without one.
 #pragma once
 
-#include <vector>
-
 #include "platform/keys.h"
 
 namespace platform {
@@ -24,16 +22,5 @@ bool IsKeypadDigit(unsigned vk, bool extended);
 // Keys the system acts on, which the program leaves alone: Alt+F4 closes the window,
 // Alt+Space opens its system menu.
 bool IsSystemKey(unsigned vk, bool alt);
-
-// Joins WM_CHAR's UTF-16 units into characters: a surrogate pair is one character,
-// a lone surrogate reads as U+FFFD.
-class Utf16Joiner {
- public:
-  // Appends the characters `unit` completes.
-  void Feed(char16_t unit, std::vector<char32_t>& out);
-
- private:
-  char16_t high_ = 0;  // a high surrogate waiting for its pair
-};
 
 }  // namespace platform
