@@ -26,11 +26,14 @@ char16_t keyBuffer[kKeyCapacity];
 
 }  // namespace
 
+// The page's side, in JavaScript: laid out by hand, not by clang-format.
+// clang-format off
+
 // The scale the page's address asks for (?scale=N) into `text`, a character beyond
 // ASCII as 0x7F: its whole length, -1 if it asks for none.
 EM_JS(int, WebAskedScale, (char* text, int capacity), {
   var asked = new URLSearchParams(location.search).get("scale");
-  if (asked == = null) return -1;
+  if (asked === null) return -1;
   for (var i = 0; i < asked.length && i < capacity; ++i) HEAPU8[text + i] = Math.min(asked.charCodeAt(i), 0x7F);
   return asked.length;
 });
@@ -39,7 +42,7 @@ EM_JS(int, WebAskedScale, (char* text, int capacity), {
 // display's whole device pixels per CSS pixel). 0 when the page has no canvas to draw on.
 EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title), {
   var canvas = document.getElementById("screen");
-  var context = canvas && canvas.getContext && canvas.getContext("2d", {alpha : false});
+  var context = canvas && canvas.getContext && canvas.getContext("2d", {alpha: false});
   if (!context) return 0;
   var ratio = window.devicePixelRatio || 1;
   var n = scale > 0 ? scale : Math.max(1, Math.floor(ratio));
@@ -47,7 +50,7 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title), {
   var h = Math.max(1, Math.floor(innerHeight * ratio / n));
   canvas.width = w;
   canvas.height = h;
-  var page = Module.nagyitoPage = {canvas : canvas, context : context, wake : null};
+  var page = Module.nagyitoPage = {canvas: canvas, context: context, wake: null};
   // CSS pixels, so that each surface pixel is n device pixels also after a zoom.
   page.fit = function() {
     var now = window.devicePixelRatio || 1;
@@ -74,8 +77,7 @@ EM_JS(void, WebListen, (char16_t* key, int capacity), {
     var name = e.key || "";
     if (ABORT || name.length > capacity) return;
     for (var i = 0; i < name.length; ++i) HEAPU16[(key >> 1) + i] = name.charCodeAt(i);
-    var flags =
-        (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0);
+    var flags = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0);
     if (!_nagyito_web_key(name.length, flags)) return;
     e.preventDefault();
     page.resolve();
@@ -104,11 +106,8 @@ EM_JS(void, WebListen, (char16_t* key, int capacity), {
   // status then, as a return before any wait does.
   if (!Module.nagyitoEnds) {
     Module.nagyitoEnds = true;
-    Asyncify.whenDone().then(
-        function(status) { exit(status); },
-        function(e) {
-          if (!(e instanceof ExitStatus)) throw e;
-        });
+    Asyncify.whenDone().then(function(status) { exit(status); },
+                             function(e) { if (!(e instanceof ExitStatus)) throw e; });
   }
 });
 
@@ -129,9 +128,14 @@ EM_JS(void, WebPut, (const std::uint32_t* rgba, int w, int h, const int* areas, 
   }
 });
 
-EM_ASYNC_JS(void, WebWait, (), { await new Promise(function(resolve) { Module.nagyitoPage.wake = resolve; }); });
+EM_ASYNC_JS(void, WebWait, (), {
+  await new Promise(function(resolve) { Module.nagyitoPage.wake = resolve; });
+});
 
-EM_JS(void, WebResolve, (), { Module.nagyitoPage.resolve(); });
+EM_JS(void, WebResolve, (), {
+  Module.nagyitoPage.resolve();
+});
+// clang-format on
 
 namespace platform {
 namespace {
