@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -164,7 +163,9 @@ void InstallHandlers() {
   }
 }
 
-void Leave() {
+}  // namespace
+
+void LeaveRawMode() {
   sessionActive = false;
   while (resuming.load() != 0) {
   }
@@ -179,8 +180,6 @@ void Leave() {
   claimed = false;
 }
 
-}  // namespace
-
 bool InForeground() { return tcgetpgrp(kInput) == getpgrp(); }
 
 void TakeTerminal() {
@@ -188,20 +187,18 @@ void TakeTerminal() {
 }
 
 void WakeReader() {
-  const int fd = wakeWrite.load();
-  if (fd >= 0) {
-    const ssize_t ignored = write(fd, "", 1);  // a full pipe is awake already
-    static_cast<void>(ignored);
+  if (const int fd = wakeWrite.load(); fd >= 0) {
+    [[maybe_unused]] const ssize_t ignored = write(fd, "", 1);  // a full pipe is awake already
   }
 }
 
-RawMode::RawMode(int wakeFd) {
-  if (wakeFd < 0 || claimed.exchange(true)) return;
+bool EnterRawMode(int wakeFd) {
+  if (wakeFd < 0 || claimed.exchange(true)) return false;
   // Started in the background, the mode is taken once the job is brought forward.
   const bool foreground = InForeground();
   if (foreground && !SaveMode()) {
     claimed = false;
-    return;
+    return false;
   }
   sessionActive = true;
   wakeWrite = wakeFd;
@@ -210,12 +207,9 @@ RawMode::RawMode(int wakeFd) {
   // No destructors run when the display is lost and the X library calls exit.
   static std::once_flag atExitRegistered;
   std::call_once(atExitRegistered, [] { std::atexit(RestoreIfActive); });
-  held_ = !foreground || tcsetattr(kInput, TCSANOW, &rawMode) == 0;
-  if (!held_) Leave();
-}
-
-RawMode::~RawMode() {
-  if (held_) Leave();
+  if (!foreground || tcsetattr(kInput, TCSANOW, &rawMode) == 0) return true;
+  LeaveRawMode();
+  return false;
 }
 
 }  // namespace platform

@@ -6,25 +6,16 @@
 
 namespace platform {
 
-bool InForeground();
+// Raw at once in the foreground, else from the first TakeTerminal; false, with nothing
+// changed, when another session holds the terminal or it cannot be had. `wakeFd` gets
+// a byte whenever the program is continued, perhaps into the background.
+bool EnterRawMode(int wakeFd);
+// After a true EnterRawMode, exactly once.
+void LeaveRawMode();
 
+bool InForeground();
 // Back in the foreground: raw again, saving the shell's mode first if not yet saved.
 void TakeTerminal();
-
-// One at a time. `wakeFd` gets a byte whenever the program is continued, perhaps into
-// the background.
-class RawMode {
- public:
-  explicit RawMode(int wakeFd);
-  ~RawMode();
-  RawMode(const RawMode&) = delete;
-  RawMode& operator=(const RawMode&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  bool held_ = false;
-};
-
 // Async-signal-safe.
 void WakeReader();
 

@@ -17,6 +17,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/backends/posix/console_posix.h"
@@ -31,24 +32,6 @@ constexpr int kInput = STDIN_FILENO;
 constexpr int kWaitForever = -1;
 constexpr int kBackgroundCheckMs = 250;
 
-class Pipe {
- public:
-  Pipe() {
-    if (pipe2(ends_.data(), O_CLOEXEC | O_NONBLOCK) != 0) ends_ = {-1, -1};
-  }
-  ~Pipe() {
-    for (const int fd : ends_)
-      if (fd >= 0) close(fd);
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
-  int Read() const { return ends_[0]; }
-  int Write() const { return ends_[1]; }
-
- private:
-  std::array<int, 2> ends_{-1, -1};
-};
-
 void Post(std::vector<KeyCodes>& keys) {
   for (const KeyCodes& key : keys) PostTerminalKey(key);
   keys.clear();
@@ -58,32 +41,14 @@ void Post(std::vector<KeyCodes>& keys) {
 
 struct TerminalSession::State {
   ~State() {
-    if (!reader.joinable()) return;
-    stopping = true;
-    WakeReader();  // or it is awake already, its pipe full
-    reader.join();
-  }
-
-  // Empties the wake pipe; true when that was the session ending.
-  bool Woken() const {
-    std::array<std::uint8_t, 256> bytes{};
-    while (read(wake.Read(), bytes.data(), bytes.size()) > 0) {
+    if (reader.joinable()) {
+      stopping = true;
+      WakeReader();
+      reader.join();
     }
-    return stopping.load();
-  }
-
-  // Waits in the background until the job holds the terminal again; false when the
-  // session ends or the terminal is gone first.
-  bool AwaitForeground() const {
-    pollfd watched{wake.Read(), POLLIN, 0};
-    for (;;) {
-      const pid_t holder = tcgetpgrp(kInput);
-      if (holder < 0) return false;
-      if (holder == getpgrp()) return true;
-      const int ready = poll(&watched, 1, kBackgroundCheckMs);
-      if (ready < 0 && errno != EINTR) return false;
-      if (ready > 0 && Woken()) return false;
-    }
+    if (held) LeaveRawMode();
+    for (const int fd : wake)
+      if (fd >= 0) close(fd);
   }
 
   void ReadKeys(KeyCharset charset) const {
@@ -95,26 +60,27 @@ struct TerminalSession::State {
     TerminalKeyDecoder decoder(charset);
     std::vector<KeyCodes> keys;
     std::array<std::uint8_t, 256> bytes{};
-    std::array<pollfd, 2> watched{{{kInput, POLLIN, 0}, {wake.Read(), POLLIN, 0}}};
+    // Away in the background, only the first is watched.
+    std::array<pollfd, 2> watched{{{wake[0], POLLIN, 0}, {kInput, POLLIN, 0}}};
     const int silence = static_cast<int>(kEscapeSilence.count());
-    for (;;) {
-      if (!InForeground()) {
-        decoder.Flush(keys);
-        Post(keys);
-        if (!AwaitForeground()) break;
-        TakeTerminal();
-        continue;
-      }
-      const int ready = poll(watched.data(), watched.size(), decoder.Pending() ? silence : kWaitForever);
+    bool away = false;
+    for (;; Post(keys)) {
+      const pid_t holder = tcgetpgrp(kInput);
+      if (holder < 0) break;  // the terminal is gone
+      if (std::exchange(away, holder != getpgrp()) && !away) TakeTerminal();
+      if (away) decoder.Flush(keys);
+      const int timeout = away ? kBackgroundCheckMs : decoder.Pending() ? silence : kWaitForever;
+      const int ready = poll(watched.data(), away ? 1 : 2, timeout);
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0) break;
       if (ready == 0) {
         decoder.Flush(keys);
-        Post(keys);
         continue;
       }
-      if (watched[1].revents != 0) {
-        if (Woken()) return;
+      if (watched[0].revents != 0) {
+        while (read(wake[0], bytes.data(), bytes.size()) > 0) {
+        }
+        if (stopping) return;
         continue;  // and look where the job is now
       }
       const ssize_t count = read(kInput, bytes.data(), bytes.size());
@@ -122,14 +88,16 @@ struct TerminalSession::State {
       if (count < 0 && errno == EIO && !InForeground()) continue;  // sent to the background
       if (count <= 0) break;                                       // end of input or an error: nothing more will come
       for (ssize_t i = 0; i < count; ++i) decoder.Feed(bytes[static_cast<std::size_t>(i)], keys);
-      Post(keys);
     }
     decoder.Flush(keys);
     Post(keys);
   }
 
-  Pipe wake;
-  RawMode mode{wake.Write()};
+  std::array<int, 2> wake = [] {
+    std::array<int, 2> ends{};
+    return pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) == 0 ? ends : std::array<int, 2>{-1, -1};
+  }();
+  bool held = EnterRawMode(wake[1]);
   std::atomic<bool> stopping{false};
   std::thread reader;
 };
@@ -137,7 +105,7 @@ struct TerminalSession::State {
 TerminalSession::TerminalSession() {
   if (isatty(kInput) == 0) return;
   auto state = std::make_unique<State>();
-  if (!state->mode.Held()) return;
+  if (!state->held) return;
   KeyCharset charset;  // bytes as they are, short of memory
   try {
     charset = KeyCharsetFor(ConsoleCodeset());
