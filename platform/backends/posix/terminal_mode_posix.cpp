@@ -49,19 +49,6 @@ std::atomic<int> resuming{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "read from signal handlers");
 static_assert(std::atomic<int>::is_always_lock_free, "read from signal handlers");
 
-// The signals whose default action ends the process (crashes among them, and the
-// real-time ones, whose numbers are known only at run time), and the job-control pair.
-sigset_t HandledSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal :
-       {SIGINT, SIGTERM,   SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-        SIGSYS, SIGSTKFLT, SIGIO,  SIGPWR,  SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGTSTP, SIGCONT})
-    sigaddset(&signals, signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
-  return signals;
-}
-
 // Async-signal-safe. From the background tcsetattr would stop the process, and the
 // terminal belongs to the foreground job then anyway.
 void ApplyMode(const termios& mode) {
@@ -146,8 +133,15 @@ void InstallHandlers() {
   alternate.ss_sp = signalStack.data();
   alternate.ss_size = signalStack.size();
   ownStack = sigaltstack(&alternate, &previousStack) == 0;
+  // The signals whose default action ends the process (crashes among them, and the
+  // real-time ones, whose numbers are known only at run time), and the job-control pair.
   struct sigaction ours {};
-  ours.sa_mask = HandledSignals();
+  sigemptyset(&ours.sa_mask);
+  for (const int signal :
+       {SIGINT, SIGTERM,   SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+        SIGSYS, SIGSTKFLT, SIGIO,  SIGPWR,  SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGTSTP, SIGCONT})
+    sigaddset(&ours.sa_mask, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&ours.sa_mask, signal);
   ours.sa_flags = SA_RESTART | SA_ONSTACK;  // the rest of the program need not expect EINTR
   for (int signal = 1; signal < NSIG; ++signal) {
     struct sigaction& before = previous[signal];
