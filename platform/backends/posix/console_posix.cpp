@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -38,49 +39,42 @@ bool NamesCp437(std::string_view codeset) {
   return folded == "IBM437" || folded == "CP437" || folded == "437";
 }
 
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (Ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool Ok() const { return reinterpret_cast<std::intptr_t>(cd_) != -1; }
-  // All of `in`, converted; nothing, with the reason in `error`, when any of it does not convert.
-  std::optional<std::string> Convert(std::string_view in, int& error) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char* from = const_cast<char*>(in.data());  // iconv's signature; it only reads
-    std::size_t fromLeft = in.size();
-    std::string out;
-    bool ending = false;  // all read: what returns the output to its initial shift state
-    for (;;) {
-      std::array<char, 256> buffer{};
-      char* to = buffer.data();
-      std::size_t toLeft = buffer.size();
-      const std::size_t done =
-          ending ? iconv(cd_, nullptr, nullptr, &to, &toLeft) : iconv(cd_, &from, &fromLeft, &to, &toLeft);
-      out.append(buffer.data(), to);
-      if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-        error = errno;
-        return std::nullopt;
-      }
-      if (done != static_cast<std::size_t>(-1) && std::exchange(ending, true)) return out;
-    }
-  }
-
- private:
-  iconv_t cd_;
+struct IconvClose {
+  void operator()(iconv_t cd) const { iconv_close(cd); }
 };
+using Iconv = std::unique_ptr<void, IconvClose>;
+
+Iconv OpenIconv(const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  return Iconv(reinterpret_cast<std::intptr_t>(cd) == -1 ? nullptr : cd);
+}
+
+// All of `in`, converted; nothing, errno saying why, when any of it does not convert.
+std::optional<std::string> Convert(const Iconv& cd, std::string_view in) {
+  iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+  char* from = const_cast<char*>(in.data());  // iconv's signature; it only reads
+  std::size_t fromLeft = in.size();
+  std::string out;
+  bool ending = false;  // all read: what returns the output to its initial shift state
+  for (;;) {
+    std::array<char, 256> buffer{};
+    char* to = buffer.data();
+    std::size_t toLeft = buffer.size();
+    const std::size_t done =
+        ending ? iconv(cd.get(), nullptr, nullptr, &to, &toLeft) : iconv(cd.get(), &from, &fromLeft, &to, &toLeft);
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) return std::nullopt;
+    out.append(buffer.data(), to);
+    if (done != static_cast<std::size_t>(-1) && std::exchange(ending, true)) return out;
+  }
+}
 
 // `cp437Text` in `codeset`; nothing when that set cannot show it or is code page 437.
 std::optional<std::string> TranscodeCp437(std::string_view cp437Text, const std::string& codeset) {
   if (codeset.empty() || NamesCp437(codeset)) return std::nullopt;
   std::string utf8 = Cp437ToUtf8(cp437Text);
   if (NamesUtf8(codeset)) return utf8;
-  Converter converter(codeset.c_str(), "UTF-8");
-  int error = 0;
-  return converter.Ok() ? converter.Convert(utf8, error) : std::nullopt;
+  const Iconv cd = OpenIconv(codeset.c_str(), "UTF-8");
+  return cd ? Convert(cd, utf8) : std::nullopt;
 }
 
 }  // namespace
@@ -107,38 +101,32 @@ std::string ConsoleCodeset() {
 }
 
 KeyCharset KeyCharsetFor(const std::string& codeset) {
-  KeyCharset charset;
-  if (NamesUtf8(codeset)) {
-    charset.kind = KeyCharset::Kind::Utf8;
-    return charset;
-  }
-  if (codeset.empty() || NamesCp437(codeset)) return charset;
+  if (NamesUtf8(codeset)) return {KeyCharset::Kind::Utf8};
+  if (codeset.empty() || NamesCp437(codeset)) return {};
+  KeyCharset charset{KeyCharset::Kind::SingleByte};
   try {
-    Converter converter("UTF-32LE", codeset.c_str());
-    if (!converter.Ok()) return charset;
+    const Iconv cd = OpenIconv("UTF-32LE", codeset.c_str());
+    if (!cd) return {};
     bool characters = false;
     for (std::size_t i = 0; i < charset.high.size(); ++i) {
       const char in = static_cast<char>(0x80 + i);
-      int error = 0;
-      std::uint8_t code = '?';
-      if (const std::optional<std::string> out = converter.Convert(std::string_view(&in, 1), error)) {
+      charset.high[i] = '?';
+      if (const std::optional<std::string> out = Convert(cd, std::string_view(&in, 1))) {
         characters = true;
         if (out->size() != sizeof(char32_t)) return {};  // a shift state or a sequence: not one character a byte
         char32_t character = 0;
         for (std::size_t b = sizeof(char32_t); b-- > 0;)
           character = (character << 8U) | static_cast<std::uint8_t>((*out)[b]);
         const KeyCodes key = CodesForText(character);
-        if (key.count == 1) code = key.code[0];
-      } else if (error == EINVAL) {
+        if (key.count == 1) charset.high[i] = key.code[0];
+      } else if (errno == EINVAL) {
         return {};  // the start of a multibyte character
       }
-      charset.high[i] = code;
     }
     if (!characters) return {};  // ASCII: the high bytes are no characters of it
   } catch (const std::bad_alloc&) {
     return {};
   }
-  charset.kind = KeyCharset::Kind::SingleByte;
   return charset;
 }
 
