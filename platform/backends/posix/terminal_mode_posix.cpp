@@ -1,6 +1,5 @@
 #include "platform/backends/posix/terminal_mode_posix.h"
 
-#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <mutex>
@@ -29,7 +27,6 @@ alignas(std::max_align_t) std::array<std::byte, kSignalStackSize> signalStack{};
 termios savedMode{};
 termios rawMode{};
 struct sigaction stopAction {};
-bool handlingStop = false;
 
 // What the handlers replaced, by signal number, to put back on leaving.
 std::array<struct sigaction, NSIG> previous{};
@@ -78,7 +75,7 @@ bool SaveMode() {
 
 // Delivers `signal` with its default action here and now: the handler blocks it.
 void RaiseDefault(int signal) {
-  std::signal(signal, SIG_DFL);
+  ::signal(signal, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal);
@@ -97,7 +94,7 @@ void HoldCooked() {
 void Resume() {
   resuming.fetch_add(1);
   if (sessionActive.load() && cookedHolds.load() == 0) {
-    if (handlingStop) sigaction(SIGTSTP, &stopAction, nullptr);
+    if (installed[SIGTSTP]) sigaction(SIGTSTP, &stopAction, nullptr);
     ApplyMode(rawMode);
   }
   resuming.fetch_sub(1);
@@ -149,10 +146,7 @@ void InstallHandlers() {
     // What the caller ignores (nohup, a background start) stays ignored.
     if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) continue;
     ours.sa_handler = signal == SIGTSTP ? OnStop : signal == SIGCONT ? OnContinue : OnEndingSignal;
-    if (signal == SIGTSTP) {
-      stopAction = ours;
-      handlingStop = true;
-    }
+    if (signal == SIGTSTP) stopAction = ours;
     installed[signal] = sigaction(signal, &ours, nullptr) == 0;
   }
 }
@@ -163,7 +157,6 @@ void LeaveRawMode() {
   sessionActive = false;
   while (resuming.load() != 0) {
   }
-  handlingStop = false;
   ApplyMode(savedMode);
   for (int signal = 1; signal < NSIG; ++signal)
     if (std::exchange(installed[signal], false)) sigaction(signal, &previous[signal], nullptr);

@@ -6,7 +6,6 @@
 // brought back, since a plain `fg` of a running job sends no SIGCONT.
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
