@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
-#include <mutex>
 #include <utility>
 
 #include "platform/halt.h"
@@ -192,8 +191,7 @@ bool EnterRawMode(int wakeFd) {
   InstallHandlers();
   AddRelease(RestoreIfActive);
   // No destructors run when the display is lost and the X library calls exit.
-  static std::once_flag atExitRegistered;
-  std::call_once(atExitRegistered, [] { std::atexit(RestoreIfActive); });
+  [[maybe_unused]] static const int atExit = std::atexit(RestoreIfActive);
   if (!foreground || tcsetattr(kInput, TCSANOW, &rawMode) == 0) return true;
   LeaveRawMode();
   return false;
