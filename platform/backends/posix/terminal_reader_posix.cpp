@@ -66,7 +66,8 @@ struct TerminalSession::State {
     for (;; Post(keys)) {
       const pid_t holder = tcgetpgrp(kInput);
       if (holder < 0) break;  // the terminal is gone
-      if (std::exchange(away, holder != getpgrp()) && !away) TakeTerminal();
+      const bool wasAway = std::exchange(away, holder != getpgrp());
+      if (wasAway && !away) TakeTerminal();
       if (away) decoder.Flush(keys);
       const int timeout = away ? kBackgroundCheckMs : decoder.Pending() ? silence : kWaitForever;
       const int ready = poll(watched.data(), away ? 1 : 2, timeout);
@@ -92,12 +93,13 @@ struct TerminalSession::State {
     Post(keys);
   }
 
+  // The reader's wake pipe (read end, write end), nonblocking both.
   std::array<int, 2> wake = [] {
     std::array<int, 2> ends{};
     return pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) == 0 ? ends : std::array<int, 2>{-1, -1};
   }();
   bool held = EnterRawMode(wake[1]);
-  std::atomic<bool> stopping{false};
+  std::atomic<bool> stopping{false};  // set before the last wake
   std::thread reader;
 };
 
