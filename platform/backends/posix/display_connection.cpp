@@ -13,36 +13,30 @@ namespace platform {
 namespace {
 
 struct sigaction previousPipeAction {};
+std::atomic<bool> lost{false};
 
 void OnPipe(int signal, siginfo_t* info, void* context) {
   if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
-  if (previousPipeAction.sa_flags & SA_SIGINFO) {
+  if ((previousPipeAction.sa_flags & SA_SIGINFO) != 0) {
     if (previousPipeAction.sa_sigaction != nullptr) previousPipeAction.sa_sigaction(signal, info, context);
-    return;
-  }
-  if (previousPipeAction.sa_handler == SIG_IGN) return;
-  if (previousPipeAction.sa_handler != SIG_DFL) {
+  } else if (previousPipeAction.sa_handler == SIG_DFL) {
+    std::signal(SIGPIPE, SIG_DFL);
+    raise(SIGPIPE);
+  } else if (previousPipeAction.sa_handler != SIG_IGN) {
     previousPipeAction.sa_handler(signal);
-    return;
   }
-  std::signal(SIGPIPE, SIG_DFL);
-  raise(SIGPIPE);
 }
-
-std::atomic<bool> lost{false};
 
 }  // namespace
 
 void LetOwnPipeSignalsPass() {
-  static const bool installed = [] {
+  [[maybe_unused]] static const bool installed = [] {
     struct sigaction action {};
     action.sa_sigaction = OnPipe;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, &previousPipeAction);
-    return true;
+    return sigaction(SIGPIPE, &action, &previousPipeAction) == 0;
   }();
-  (void)installed;
 }
 
 void EndDisplayLost(const char* line) {
