@@ -3,14 +3,12 @@
 #include "platform/backends/wayland/wayland_buffers.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <limits>
 
-#include "platform/backends/wayland/wayland_wait.h"
+#include "platform/backends/wayland/wayland_connection.h"
 
 namespace platform::wayland {
 namespace {
@@ -25,9 +23,7 @@ const wl_buffer_listener kReleased = {
     [](void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy = false; },
 };
 
-}  // namespace
-
-std::unique_ptr<ShmBuffer> ShmBuffers::Make(int width, int height) {
+std::unique_ptr<ShmBuffer> Make(wl_shm* shm, int width, int height) {
   if (width <= 0 || height <= 0 || width > std::numeric_limits<std::int32_t>::max() / 4) return nullptr;
   const std::int32_t stride = width * 4;
   if (height > std::numeric_limits<std::int32_t>::max() / stride) return nullptr;
@@ -40,21 +36,21 @@ std::unique_ptr<ShmBuffer> ShmBuffers::Make(int width, int height) {
     return nullptr;
   fcntl(fd.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
   auto buffer = std::make_unique<ShmBuffer>();
-  buffer->memory = Mapping(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0), size);
+  buffer->memory = Map(fd.Get(), size, PROT_READ | PROT_WRITE, MAP_SHARED);
   if (!buffer->memory) return nullptr;
-  Owned<wl_shm_pool> pool(wl_shm_create_pool(shm_, fd.Get(), static_cast<std::int32_t>(size)));
+  Owned<wl_shm_pool> pool(wl_shm_create_pool(shm, fd.Get(), static_cast<std::int32_t>(size)));
   buffer->buffer.reset(wl_shm_pool_create_buffer(pool.get(), 0, width, height, stride, WL_SHM_FORMAT_XRGB8888));
   wl_buffer_add_listener(buffer->buffer.get(), &kReleased, buffer.get());
-  buffer->pixels = {static_cast<std::uint8_t*>(buffer->memory.Data()), stride, width, height, 4};
+  buffer->pixels = {static_cast<std::uint8_t*>(buffer->memory.get()), stride, width, height, 4};
   return buffer;
 }
 
+}  // namespace
+
 ShmBuffer* ShmBuffers::Take(int width, int height) {
-  const auto fits = [&](const std::unique_ptr<ShmBuffer>& b) {
-    return b->pixels.width == width && b->pixels.height == height;
-  };
   const auto idle = [&]() -> ShmBuffer* {
-    std::erase_if(buffers_, [&](const std::unique_ptr<ShmBuffer>& b) { return !b->busy && !fits(b); });
+    std::erase_if(buffers_,
+                  [&](const auto& b) { return !b->busy && (b->pixels.width != width || b->pixels.height != height); });
     for (const auto& b : buffers_)
       if (!b->busy) return b.get();
     return nullptr;
@@ -67,10 +63,8 @@ ShmBuffer* ShmBuffers::Take(int width, int height) {
   // one that does not soon gets another buffer rather than a present that hangs.
   if (buffers_.size() >= kMostBuffers && DispatchUntil(display_, kReleaseWaitMs, [&] { return idle() != nullptr; }))
     return idle();
-  std::unique_ptr<ShmBuffer> made = Make(width, height);
-  if (!made) return nullptr;
-  buffers_.push_back(std::move(made));
-  return buffers_.back().get();
+  std::unique_ptr<ShmBuffer> made = Make(shm_, width, height);
+  return made ? buffers_.emplace_back(std::move(made)).get() : nullptr;
 }
 
 void ShmBuffers::Shown(ShmBuffer& used, std::span<const Area> changed, bool whole) {

@@ -3,8 +3,6 @@
 // each buffer brought up to date only where it is behind.
 #pragma once
 
-#include <wayland-client.h>
-
 #include <memory>
 #include <span>
 #include <vector>
@@ -37,8 +35,6 @@ class ShmBuffers {
   void Shown(ShmBuffer& used, std::span<const Area> changed, bool whole);
 
  private:
-  std::unique_ptr<ShmBuffer> Make(int width, int height);
-
   wl_display* display_;
   wl_shm* shm_;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;

@@ -1,16 +1,13 @@
 // The socket is found here rather than by libwayland, which would write its own line
-// when XDG_RUNTIME_DIR is missing; and the connection's end is ours to report.
+// when XDG_RUNTIME_DIR is missing.
 #include "platform/backends/wayland/wayland_connection.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,15 +19,6 @@ namespace platform::wayland {
 namespace {
 
 void Quiet(const char*, va_list) {}
-
-void InstallHandlers() {
-  static const bool installed = [] {
-    wl_log_set_handler_client(Quiet);
-    LetOwnPipeSignalsPass();
-    return true;
-  }();
-  (void)installed;
-}
 
 // WAYLAND_SOCKET: a connected descriptor handed down, for this process alone.
 Fd InheritedSocket(const char* text) {
@@ -47,46 +35,35 @@ Fd InheritedSocket(const char* text) {
 Fd NamedSocket() {
   const char* named = std::getenv("WAYLAND_DISPLAY");
   const std::string_view name = named != nullptr && *named != '\0' ? named : "wayland-0";
-  std::string path;
-  if (name.front() == '/') {
-    path = name;
-  } else {
+  std::string path(name);
+  if (name.front() != '/') {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || *runtime == '\0') return Fd();
-    path = std::string(runtime) + "/" + std::string(name);
+    path = std::string(runtime) + "/" + path;
   }
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return Fd();
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd) return Fd();
-  if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Fd();
+  if (!fd || connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Fd();
   return fd;
 }
 
 }  // namespace
 
 Display ConnectToCompositor() {
-  InstallHandlers();
+  static const bool installed = [] {
+    wl_log_set_handler_client(Quiet);
+    LetOwnPipeSignalsPass();
+    return true;
+  }();
+  (void)installed;
   const char* inherited = std::getenv("WAYLAND_SOCKET");
   Fd fd = inherited != nullptr ? InheritedSocket(inherited) : NamedSocket();
   if (!fd) return Display();
   // It closes the descriptor itself when it fails.
   return Display(wl_display_connect_to_fd(fd.Release()));
-}
-
-void LostTheDisplay(wl_display* display) {
-  char line[256];
-  const wl_interface* interface = nullptr;
-  std::uint32_t id = 0;
-  if (display != nullptr && wl_display_get_error(display) == EPROTO) {
-    const std::uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
-    std::snprintf(line, sizeof line, "nagyito: the display refused a request (%s error %u)\n",
-                  interface != nullptr ? interface->name : "unknown", code);
-    EndDisplayLost(line);
-  }
-  EndDisplayLost();
 }
 
 }  // namespace platform::wayland

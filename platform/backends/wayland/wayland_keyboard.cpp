@@ -3,9 +3,6 @@
 // systems read a key alike.
 #include "platform/backends/wayland/wayland_keyboard.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -27,16 +24,28 @@ void Quiet(xkb_context*, xkb_log_level, const char*, va_list) {}
 
 const wl_seat_listener Keyboard::kSeatListener = {
     [](void* data, wl_seat* seat, std::uint32_t capabilities) {
-      static_cast<Keyboard*>(data)->Capabilities(seat, capabilities);
+      auto* self = static_cast<Keyboard*>(data);
+      const bool has = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+      if (has && !self->keyboard_) {
+        self->keyboard_.reset(wl_seat_get_keyboard(seat));
+        wl_keyboard_add_listener(self->keyboard_.get(), &kKeyboardListener, self);
+      } else if (!has && self->keyboard_) {
+        self->repeat_.Stop();
+        self->keyboard_.reset();
+      }
     },
-    [](void*, wl_seat*, const char*) {},
+    kNothing,
 };
 
 const wl_keyboard_listener Keyboard::kKeyboardListener = {
     [](void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
-      static_cast<Keyboard*>(data)->Keymap(format, fd, size);
+      auto* self = static_cast<Keyboard*>(data);
+      Fd owned(fd);
+      if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !self->context_ || size == 0) return;
+      self->pendingKeymap_ = std::move(owned);
+      self->pendingSize_ = size;
     },
-    [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
+    kNothing,
     // Keys held as the focus leaves are not to go on repeating.
     [](void* data, wl_keyboard*, std::uint32_t, wl_surface*) { static_cast<Keyboard*>(data)->repeat_.Stop(); },
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
@@ -62,27 +71,7 @@ Keyboard::Keyboard(std::deque<ScreenEvent>& events, KeyRepeat& repeat) : events_
   if (context_) xkb_context_set_log_fn(context_.get(), Quiet);
 }
 
-Keyboard::~Keyboard() = default;
-
 void Keyboard::Attach(wl_seat* seat) { wl_seat_add_listener(seat, &kSeatListener, this); }
-
-void Keyboard::Capabilities(wl_seat* seat, std::uint32_t capabilities) {
-  const bool has = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-  if (has && !keyboard_) {
-    keyboard_.reset(wl_seat_get_keyboard(seat));
-    wl_keyboard_add_listener(keyboard_.get(), &kKeyboardListener, this);
-  } else if (!has && keyboard_) {
-    repeat_.Stop();
-    keyboard_.reset();
-  }
-}
-
-void Keyboard::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
-  Fd owned(fd);
-  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !context_ || size == 0) return;
-  pendingKeymap_ = std::move(owned);
-  pendingSize_ = size;
-}
 
 void Keyboard::Modifiers() {
   if (state_ && !pendingKeymap_) xkb_state_update_mask(state_.get(), depressed_, latched_, locked_, 0, 0, group_);
@@ -93,9 +82,9 @@ void Keyboard::Prepare() {
   const Fd owned = std::move(pendingKeymap_);
   const std::uint32_t size = pendingSize_;
   // Private: from version 7 of the seat the compositor may share one read-only copy.
-  const Mapping text(mmap(nullptr, size, PROT_READ, MAP_PRIVATE, owned.Get(), 0), size);
+  const Mapping text = Map(owned.Get(), size, PROT_READ, MAP_PRIVATE);
   if (!text) return;
-  const char* chars = static_cast<const char*>(text.Data());
+  const char* chars = static_cast<const char*>(text.get());
   Owned<xkb_keymap> keymap(xkb_keymap_new_from_buffer(context_.get(), chars, strnlen(chars, size),
                                                       XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
   if (!keymap) return;
@@ -122,7 +111,8 @@ void Keyboard::Key(std::uint32_t key, std::uint32_t state) {
     repeat_.Stop();
 }
 
-void Keyboard::Repeated(std::uint64_t times) {
+void Keyboard::Repeated() {
+  const std::uint64_t times = repeat_.Due();
   Prepare();
   const auto key = repeat_.Key();
   if (!key || !state_) return;

@@ -2,9 +2,6 @@
 // typed, as under X11, and its repeat while it is held.
 #pragma once
 
-#include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
-
 #include <cstdint>
 #include <deque>
 
@@ -17,21 +14,17 @@ namespace platform::wayland {
 class Keyboard {
  public:
   Keyboard(std::deque<ScreenEvent>& events, KeyRepeat& repeat);
-  ~Keyboard();
-  Keyboard(const Keyboard&) = delete;
-  Keyboard& operator=(const Keyboard&) = delete;
 
   // Listens to `seat` for a keyboard; at once, before its first event is dispatched.
   void Attach(wl_seat* seat);
-  // The held key pressed again `times` times, with the modifiers as they are now.
-  void Repeated(std::uint64_t times);
+  // The held key pressed again as often as its repeat is due, with the modifiers as
+  // they are now.
+  void Repeated();
   // Compiles a keymap that has come and is not yet read: before the next key, or once
   // the first frame has gone, as it takes longer than anything else that frame waits on.
   void Prepare();
 
  private:
-  void Capabilities(wl_seat* seat, std::uint32_t capabilities);
-  void Keymap(std::uint32_t format, int fd, std::uint32_t size);
   void Key(std::uint32_t key, std::uint32_t state);
   void Modifiers();
   void Press(std::uint32_t xkbKey);

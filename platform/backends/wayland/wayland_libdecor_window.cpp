@@ -1,15 +1,15 @@
 // Where the compositor leaves the decorations to the client, libdecor draws them and
 // owns the toplevel, as its interface expects. It shares our display and queue: our
 // own wait reads and dispatches for it, so libdecor_dispatch is never called.
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <libdecor.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <system_error>
+#include <thread>
 
-#include "platform/backends/wayland/wayland_font_warmup.h"
+#include "platform/backends/wayland/wayland_connection.h"
 #include "platform/backends/wayland/wayland_toplevel.h"
-#include "platform/backends/wayland/wayland_wait.h"
 
 namespace platform::wayland {
 namespace {
@@ -20,29 +20,48 @@ void OnError(libdecor*, libdecor_error, const char*) { libdecorFailed = true; }
 
 libdecor_interface contextInterface = {OnError, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
-// libdecor writes its own lines while it looks for its plugin (and falls back on none):
-// standard error goes to /dev/null meanwhile.
-class StderrSilenced {
+// The title bar needs the system's font configuration, whose first reading is the
+// longest step of a window's start: it is read on a thread of its own meanwhile. The
+// font library is opened, not linked, so that it is loaded only where libdecor is to
+// draw; its initialisation is shared by every user in the process.
+class FontWarmup {
  public:
-  StderrSilenced() : saved_(dup(STDERR_FILENO)) {
-    const Fd null(open("/dev/null", O_WRONLY | O_CLOEXEC));
-    if (saved_ && null) dup2(null.Get(), STDERR_FILENO);
+  FontWarmup() {
+    try {
+      thread_ = std::thread([this] {
+        library_ = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
+        if (library_ == nullptr) return;
+        using Init = int (*)();
+        if (auto init = reinterpret_cast<Init>(dlsym(library_, "FcInit"))) init();
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the plugin reads the configuration itself, only later.
+    }
   }
-  ~StderrSilenced() {
-    if (saved_) dup2(saved_.Get(), STDERR_FILENO);
+  ~FontWarmup() {
+    Wait();
+    if (library_ != nullptr) dlclose(library_);
   }
-  StderrSilenced(const StderrSilenced&) = delete;
-  StderrSilenced& operator=(const StderrSilenced&) = delete;
+  // A reading begun meanwhile by the font library's next user would read it all a
+  // second time rather than wait for ours.
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
 
  private:
-  Fd saved_;
+  void* library_ = nullptr;  // written by the thread, read after it is joined
+  std::thread thread_;
 };
 
 class LibdecorToplevel final : public Toplevel {
  public:
   LibdecorToplevel(wl_display* display, wl_surface* surface, ToplevelState& state) : surface_(surface), state_(state) {
-    const StderrSilenced quiet;
+    // libdecor writes its own lines while it looks for its plugin (and falls back on
+    // none): standard error goes to /dev/null meanwhile.
+    const Fd saved(dup(STDERR_FILENO));
+    if (const Fd null(open("/dev/null", O_WRONLY | O_CLOEXEC)); saved && null) dup2(null.Get(), STDERR_FILENO);
     context_.reset(libdecor_new(display, &contextInterface));
+    if (saved) dup2(saved.Get(), STDERR_FILENO);
   }
 
   bool Open(wl_display* display, const std::string& title, int timeoutMs) {
@@ -90,7 +109,6 @@ class LibdecorToplevel final : public Toplevel {
   static void Close(libdecor_frame*, void* data) { static_cast<LibdecorToplevel*>(data)->state_.closed = true; }
   // Its decorations are subsurfaces that take effect with our surface's commit.
   static void Commit(libdecor_frame*, void* data) { wl_surface_commit(static_cast<LibdecorToplevel*>(data)->surface_); }
-  static void DismissPopup(libdecor_frame*, const char*, void*) {}
   static libdecor_frame_interface frameInterface;
 
   wl_surface* surface_;
@@ -100,8 +118,8 @@ class LibdecorToplevel final : public Toplevel {
   Owned<libdecor_frame> frame_;
 };
 
-libdecor_frame_interface LibdecorToplevel::frameInterface = {Configure, Close, Commit, DismissPopup, {}, {}, {},
-                                                             {},        {},    {},     {},           {}, {}, {}};
+libdecor_frame_interface LibdecorToplevel::frameInterface = {Configure, Close, Commit, kNothing, {}, {}, {},
+                                                             {},        {},    {},     {},       {}, {}, {}};
 
 }  // namespace
 

@@ -16,9 +16,7 @@
 #include "platform/backends/wayland/wayland_connection.h"
 #include "platform/backends/wayland/wayland_globals.h"
 #include "platform/backends/wayland/wayland_keyboard.h"
-#include "platform/backends/wayland/wayland_repeat.h"
 #include "platform/backends/wayland/wayland_toplevel.h"
-#include "platform/backends/wayland/wayland_wait.h"
 #include "platform/cp437.h"
 #include "platform/halt.h"
 #include "platform/magnify.h"
@@ -49,40 +47,34 @@ class WaylandScreen final : public Screen {
       : display_(std::move(display)),
         wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
         keyboard_(pending_, repeat_),
-        globals_(display_.get(), [this](wl_seat* seat) { keyboard_.Attach(seat); }),
-        table_(XrgbTable()) {}
-  ~WaylandScreen() override {
-    buffers_.reset();
-    toplevel_.reset();
-    surface_.reset();
-    // What was asked last (the window's end) reaches the compositor before the socket
-    // closes; a compositor already gone changes nothing about this way out.
-    wl_display_flush(display_.get());
+        table_(XrgbTable()) {
+    globals_.onSeat = [this](wl_seat* seat) { keyboard_.Attach(seat); };
   }
-  WaylandScreen(const WaylandScreen&) = delete;
-  WaylandScreen& operator=(const WaylandScreen&) = delete;
 
   // The window, mapped and sized; false when the compositor cannot show it.
   bool Open(std::string_view title, int scale) {
-    if (!repeat_ || !wake_ || !globals_.Bind(kAnswerMs)) return false;
-    surface_.reset(wl_compositor_create_surface(globals_.Compositor()));
+    if (!repeat_ || !wake_ || !globals_.Bind(display_.get(), kAnswerMs)) return false;
+    surface_.reset(wl_compositor_create_surface(globals_.compositor.get()));
     wl_surface_add_listener(surface_.get(), &kSurfaceListener, this);
-    outputScale_ = std::clamp(globals_.LargestScale(), 1, kMaxScale);
-    if (const Output* largest = globals_.Largest(); largest != nullptr && largest->width > 0) {
-      state_.fallbackWidth = largest->width / largest->scale;
-      state_.fallbackHeight = largest->height / largest->scale;
+    if (const Output* largest = globals_.Largest()) {
+      outputScale_ = std::clamp(largest->scale, 1, kMaxScale);
+      if (largest->width > 0) {
+        state_.fallbackWidth = largest->width / largest->scale;
+        state_.fallbackHeight = largest->height / largest->scale;
+      }
     }
     const std::string utf8Title = Cp437ToUtf8(title);
-    toplevel_ = globals_.Decorations() != nullptr
-                    ? MakeXdgToplevel(globals_, surface_.get(), utf8Title, state_)
-                    : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
+    toplevel_ =
+        globals_.decorations
+            ? MakeXdgToplevel(globals_.shell.get(), globals_.decorations.get(), surface_.get(), utf8Title, state_)
+            : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
     if (!toplevel_) return false;
     if (!DispatchUntil(display_.get(), kAnswerMs, [this] { return state_.configured; })) return false;
     state_.resized = false;
     scale_ = scale > 0 ? scale : outputScale_;
     width_ = std::max(1, state_.width * outputScale_ / scale_);
     height_ = std::max(1, state_.height * outputScale_ / scale_);
-    buffers_ = std::make_unique<ShmBuffers>(display_.get(), globals_.Shm());
+    buffers_ = std::make_unique<ShmBuffers>(display_.get(), globals_.shm.get());
     return true;
   }
 
@@ -102,10 +94,7 @@ class WaylandScreen final : public Screen {
       MagnifyAreas(surface, buffer->behind, scale_, table_, buffer->pixels);
       MagnifyAreas(surface, changed, scale_, table_, buffer->pixels);
     }
-    if (bufferScale_ != outputScale_) {
-      wl_surface_set_buffer_scale(surface_.get(), outputScale_);
-      bufferScale_ = outputScale_;
-    }
+    wl_surface_set_buffer_scale(surface_.get(), outputScale_);
     wl_surface_attach(surface_.get(), buffer->buffer.get(), 0, 0);
     if (whole) {
       wl_surface_damage_buffer(surface_.get(), 0, 0, std::numeric_limits<std::int32_t>::max(),
@@ -119,7 +108,7 @@ class WaylandScreen final : public Screen {
     }
     wl_surface_commit(surface_.get());
     buffers_->Shown(*buffer, changed, whole);
-    FlushSome(display_.get());
+    Flush(display_.get());
   }
 
   ScreenEvent NextEvent() override {
@@ -127,7 +116,7 @@ class WaylandScreen final : public Screen {
     while (pending_.empty()) {
       pollfd extra[] = {{repeat_.Descriptor(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
       WaitOnce(display_.get(), extra, -1);
-      if (extra[0].revents & POLLIN) keyboard_.Repeated(repeat_.Due());
+      if (extra[0].revents & POLLIN) keyboard_.Repeated();
       if (extra[1].revents & POLLIN) {
         std::uint64_t posted = 0;
         if (read(wake_.Get(), &posted, sizeof posted) == sizeof posted) pending_.push_back(Wake{});
@@ -182,7 +171,6 @@ class WaylandScreen final : public Screen {
   std::vector<wl_output*> entered_;
   PixelTable table_;
   int outputScale_ = 1;  // the buffer's scale
-  int bufferScale_ = 1;  // as last set on the surface
   int scale_ = 1;        // buffer pixels a surface pixel, across and down
   int width_ = 0, height_ = 0;
 };

@@ -3,12 +3,10 @@
 // to the client. Either reports the size it was given and a close.
 #pragma once
 
-#include <wayland-client.h>
-
 #include <memory>
 #include <string>
 
-#include "platform/backends/wayland/wayland_globals.h"
+#include "platform/backends/wayland/wayland_objects.h"
 
 namespace platform::wayland {
 
@@ -40,8 +38,8 @@ class Toplevel {
 };
 
 // With server-side decorations (xdg-decoration): null when the compositor has no shell.
-std::unique_ptr<Toplevel> MakeXdgToplevel(const Globals& globals, wl_surface* surface, const std::string& title,
-                                          ToplevelState& state);
+std::unique_ptr<Toplevel> MakeXdgToplevel(xdg_wm_base* shell, zxdg_decoration_manager_v1* decorations,
+                                          wl_surface* surface, const std::string& title, ToplevelState& state);
 // With libdecor's own: null when it cannot make the window (within `timeoutMs`).
 std::unique_ptr<Toplevel> MakeLibdecorToplevel(wl_display* display, wl_surface* surface, const std::string& title,
                                                ToplevelState& state, int timeoutMs);

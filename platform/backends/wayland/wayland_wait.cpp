@@ -1,16 +1,37 @@
 // libwayland's reading protocol around our own poll(): prepare, flush, poll, then read
 // or cancel, so that no event is missed and none is read by halves.
-#include "platform/backends/wayland/wayland_wait.h"
-
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
+#include "platform/backends/posix/display_connection.h"
 #include "platform/backends/wayland/wayland_connection.h"
 
 namespace platform::wayland {
 namespace {
 
-// True when everything queued went; false when the socket is full for now.
+// One line (what the compositor objected to, for a protocol error) and status 1.
+[[noreturn]] void LostTheDisplay(wl_display* display) {
+  if (wl_display_get_error(display) == EPROTO) {
+    const wl_interface* interface = nullptr;
+    std::uint32_t id = 0;
+    const std::uint32_t code = wl_display_get_protocol_error(display, &interface, &id);
+    char line[256];
+    std::snprintf(line, sizeof line, "nagyito: the display refused a request (%s error %u)\n",
+                  interface != nullptr ? interface->name : "unknown", code);
+    EndDisplayLost(line);
+  }
+  EndDisplayLost();
+}
+
+// `result` is what a libwayland call returned: a negative one means the connection is gone.
+int Checked(int result, wl_display* display) {
+  if (result < 0) LostTheDisplay(display);
+  return result;
+}
+
+}  // namespace
+
 bool Flush(wl_display* display) {
   for (;;) {
     if (wl_display_flush(display) >= 0) return true;
@@ -19,25 +40,15 @@ bool Flush(wl_display* display) {
   }
 }
 
-}  // namespace
-
-void FlushSome(wl_display* display) { Flush(display); }
-
 bool WaitOnce(wl_display* display, std::span<pollfd> extra, int timeoutMs) {
+  for (pollfd& fd : extra) fd.revents = 0;
   // Events already queued are dispatched first, and the caller looks again.
-  for (;;) {
-    if (wl_display_prepare_read(display) == 0) break;
+  while (wl_display_prepare_read(display) != 0)
     if (Checked(wl_display_dispatch_pending(display), display) > 0) return true;
-  }
   // What the socket cannot take yet goes once it is writable (POLLOUT below).
   const bool sent = Flush(display);
-  std::vector<pollfd> fds;
-  fds.reserve(extra.size() + 1);
-  fds.push_back({wl_display_get_fd(display), static_cast<short>(POLLIN | (sent ? 0 : POLLOUT)), 0});
-  for (pollfd& fd : extra) {
-    fd.revents = 0;
-    fds.push_back(fd);
-  }
+  std::vector<pollfd> fds = {{wl_display_get_fd(display), static_cast<short>(POLLIN | (sent ? 0 : POLLOUT)), 0}};
+  fds.insert(fds.end(), extra.begin(), extra.end());
   const int ready = poll(fds.data(), fds.size(), timeoutMs);
   if (ready < 0 && errno != EINTR) LostTheDisplay(display);
   if (ready <= 0) {
@@ -46,11 +57,10 @@ bool WaitOnce(wl_display* display, std::span<pollfd> extra, int timeoutMs) {
   }
   for (std::size_t i = 0; i < extra.size(); ++i) extra[i].revents = fds[i + 1].revents;
   // Hang-up and error are read too: the read is what tells the connection has gone.
-  if (fds[0].revents & ~POLLOUT) {
+  if (fds[0].revents & ~POLLOUT)
     Checked(wl_display_read_events(display), display);
-  } else {
+  else
     wl_display_cancel_read(display);
-  }
   Checked(wl_display_dispatch_pending(display), display);
   return true;
 }
