@@ -1,6 +1,8 @@
 // The Screen on a Wayland compositor: its size fixed at the first configure, each
 // present one commit of a shared-memory buffer damaged where it changed, and one
-// wait for the compositor, the key repeat and the wake.
+// wait for the compositor, the key repeat and the wake. Globals are bound at versions
+// capped at those whose events we listen to; a compositor too old for damage in
+// buffer pixels (wl_compositor 4) cannot show the window.
 #include "platform/backends/wayland/wayland_screen.h"
 
 #include <sys/eventfd.h>
@@ -8,13 +10,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/backends/wayland/wayland_buffers.h"
 #include "platform/backends/wayland/wayland_connection.h"
-#include "platform/backends/wayland/wayland_globals.h"
 #include "platform/backends/wayland/wayland_keyboard.h"
 #include "platform/backends/wayland/wayland_toplevel.h"
 #include "platform/cp437.h"
@@ -41,40 +44,70 @@ PixelTable XrgbTable() {
   return PixelTableFor(format);
 }
 
+struct Output {
+  Owned<wl_output> output;
+  std::uint32_t name = 0;
+  int scale = 1;
+  int width = 0, height = 0;  // the current mode, in the output's own pixels
+  bool entered = false;       // the window is on it
+};
+
+const wl_output_listener kOutputListener = {
+    kNothing,
+    [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
+      if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+      static_cast<Output*>(data)->width = width;
+      static_cast<Output*>(data)->height = height;
+    },
+    kNothing,
+    [](void* data, wl_output*, std::int32_t factor) { static_cast<Output*>(data)->scale = std::max(1, factor); },
+    kNothing,
+    kNothing,
+};
+
+const xdg_wm_base_listener kShellListener = {
+    [](void*, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); },
+};
+
+template <typename T>
+void BindTo(Owned<T>& owned, wl_registry* registry, std::uint32_t name, const wl_interface& interface,
+            std::uint32_t offered, std::uint32_t wanted) {
+  owned.reset(static_cast<T*>(wl_registry_bind(registry, name, &interface, std::min(offered, wanted))));
+}
+
 class WaylandScreen final : public Screen {
  public:
   explicit WaylandScreen(Display display)
       : display_(std::move(display)),
         wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
         keyboard_(pending_, repeat_),
-        table_(XrgbTable()) {
-    globals_.onSeat = [this](wl_seat* seat) { keyboard_.Attach(seat); };
-  }
+        table_(XrgbTable()) {}
 
   // The window, mapped and sized; false when the compositor cannot show it.
   bool Open(std::string_view title, int scale) {
-    if (!repeat_ || !wake_ || !globals_.Bind(display_.get(), kAnswerMs)) return false;
-    surface_.reset(wl_compositor_create_surface(globals_.compositor.get()));
+    if (!repeat_ || !wake_ || !BindGlobals()) return false;
+    surface_.reset(wl_compositor_create_surface(compositor_.get()));
     wl_surface_add_listener(surface_.get(), &kSurfaceListener, this);
-    if (const Output* largest = globals_.Largest()) {
-      outputScale_ = std::clamp(largest->scale, 1, kMaxScale);
-      if (largest->width > 0) {
-        state_.fallbackWidth = largest->width / largest->scale;
-        state_.fallbackHeight = largest->height / largest->scale;
+    // The most scaled output, before the window is on any.
+    const auto largest = std::ranges::max_element(outputs_, {}, [](const auto& o) { return o->scale; });
+    if (largest != outputs_.end()) {
+      const Output& output = **largest;
+      outputScale_ = std::clamp(output.scale, 1, kMaxScale);
+      if (output.width > 0) {
+        state_.fallbackWidth = output.width / output.scale;
+        state_.fallbackHeight = output.height / output.scale;
       }
     }
     const std::string utf8Title = Cp437ToUtf8(title);
-    toplevel_ =
-        globals_.decorations
-            ? MakeXdgToplevel(globals_.shell.get(), globals_.decorations.get(), surface_.get(), utf8Title, state_)
-            : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
+    toplevel_ = decorations_ ? MakeXdgToplevel(shell_.get(), decorations_.get(), surface_.get(), utf8Title, state_)
+                             : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
     if (!toplevel_) return false;
     if (!DispatchUntil(display_.get(), kAnswerMs, [this] { return state_.configured; })) return false;
     state_.resized = false;
     scale_ = scale > 0 ? scale : outputScale_;
     width_ = std::max(1, state_.width * outputScale_ / scale_);
     height_ = std::max(1, state_.height * outputScale_ / scale_);
-    buffers_ = std::make_unique<ShmBuffers>(display_.get(), globals_.shm.get());
+    buffers_ = std::make_unique<ShmBuffers>(display_.get(), shm_.get());
     return true;
   }
 
@@ -141,21 +174,57 @@ class WaylandScreen final : public Screen {
   }
 
  private:
-  // The output the window is on decides the buffer's scale; a new one means a repaint.
-  void Entered(wl_output* output, bool entered) {
-    if (entered)
-      entered_.push_back(output);
-    else
-      std::erase(entered_, output);
+  // Asks for the globals and the outputs' scales; false when the compositor does not
+  // answer in time or lacks what the window needs.
+  bool BindGlobals() {
+    registry_.reset(wl_display_get_registry(display_.get()));
+    wl_registry_add_listener(registry_.get(), &kRegistryListener, this);
+    // Two rounds: the globals, then what the bound outputs and seat say of themselves.
+    for (int round = 0; round < 2; ++round) {
+      bool done = false;
+      const Owned<wl_callback> sync(wl_display_sync(display_.get()));
+      static const wl_callback_listener kDone = {
+          [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+      wl_callback_add_listener(sync.get(), &kDone, &done);
+      if (!DispatchUntil(display_.get(), kAnswerMs, [&] { return done; })) return false;
+    }
+    return compositor_ && shm_;
+  }
+
+  void Global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+    const auto is = [interface](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
+    if (is(wl_compositor_interface) && !compositor_ && version >= 4) {
+      BindTo(compositor_, registry, name, wl_compositor_interface, version, 4);
+    } else if (is(wl_shm_interface) && !shm_) {
+      BindTo(shm_, registry, name, wl_shm_interface, version, 1);
+    } else if (is(xdg_wm_base_interface) && !shell_) {
+      BindTo(shell_, registry, name, xdg_wm_base_interface, version, 1);
+      xdg_wm_base_add_listener(shell_.get(), &kShellListener, nullptr);
+    } else if (is(zxdg_decoration_manager_v1_interface) && !decorations_) {
+      BindTo(decorations_, registry, name, zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (is(wl_seat_interface) && !seat_ && version >= 4) {  // 4: the key repeat's rate
+      BindTo(seat_, registry, name, wl_seat_interface, version, 5);
+      keyboard_.Attach(seat_.get());
+    } else if (is(wl_output_interface) && version >= 2) {  // 2: its scale
+      auto& output = *outputs_.emplace_back(std::make_unique<Output>());
+      output.name = name;
+      BindTo(output.output, registry, name, wl_output_interface, version, 2);
+      wl_output_add_listener(output.output.get(), &kOutputListener, &output);
+    }
+  }
+
+  // The outputs the window is on decide the buffer's scale; a new one means a repaint.
+  void Entered(const wl_output* output, bool entered) {
     int scale = 0;
-    for (wl_output* o : entered_)
-      if (const Output* known = globals_.Find(o)) scale = std::max(scale, known->scale);
-    if (scale == 0) return;
-    scale = std::clamp(scale, 1, kMaxScale);
-    if (scale == outputScale_) return;
-    outputScale_ = scale;
+    for (const auto& o : outputs_) {
+      if (o->output.get() == output) o->entered = entered;
+      if (o->entered) scale = std::max(scale, o->scale);
+    }
+    if (scale == 0 || std::clamp(scale, 1, kMaxScale) == outputScale_) return;
+    outputScale_ = std::clamp(scale, 1, kMaxScale);
     state_.resized = true;
   }
+  static const wl_registry_listener kRegistryListener;
   static const wl_surface_listener kSurfaceListener;
 
   Display display_;  // the last to go
@@ -163,16 +232,30 @@ class WaylandScreen final : public Screen {
   KeyRepeat repeat_;
   Fd wake_;
   Keyboard keyboard_;
-  Globals globals_;
+  Owned<wl_registry> registry_;
+  Owned<wl_compositor> compositor_;
+  Owned<wl_shm> shm_;
+  Owned<xdg_wm_base> shell_;
+  Owned<zxdg_decoration_manager_v1> decorations_;
+  Owned<wl_seat> seat_;
+  std::vector<std::unique_ptr<Output>> outputs_;
   Owned<wl_surface> surface_;
   ToplevelState state_;
   std::unique_ptr<Toplevel> toplevel_;
   std::unique_ptr<ShmBuffers> buffers_;
-  std::vector<wl_output*> entered_;
   PixelTable table_;
   int outputScale_ = 1;  // the buffer's scale
   int scale_ = 1;        // buffer pixels a surface pixel, across and down
   int width_ = 0, height_ = 0;
+};
+
+const wl_registry_listener WaylandScreen::kRegistryListener = {
+    [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+      static_cast<WaylandScreen*>(data)->Global(registry, name, interface, version);
+    },
+    [](void* data, wl_registry*, std::uint32_t name) {
+      std::erase_if(static_cast<WaylandScreen*>(data)->outputs_, [name](const auto& o) { return o->name == name; });
+    },
 };
 
 const wl_surface_listener WaylandScreen::kSurfaceListener = {
