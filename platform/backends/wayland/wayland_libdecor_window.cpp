@@ -20,42 +20,27 @@ void OnError(libdecor*, libdecor_error, const char*) { libdecorFailed = true; }
 
 libdecor_interface contextInterface = {OnError, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
-// The title bar needs the system's font configuration, whose first reading is the
-// longest step of a window's start: it is read on a thread of its own meanwhile. The
-// font library is opened, not linked, so that it is loaded only where libdecor is to
-// draw; its initialisation is shared by every user in the process.
-class FontWarmup {
- public:
-  FontWarmup() {
-    try {
-      thread_ = std::thread([this] {
-        library_ = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
-        if (library_ == nullptr) return;
-        using Init = int (*)();
-        if (auto init = reinterpret_cast<Init>(dlsym(library_, "FcInit"))) init();
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: the plugin reads the configuration itself, only later.
-    }
-  }
-  ~FontWarmup() {
-    Wait();
-    if (library_ != nullptr) dlclose(library_);
-  }
-  // A reading begun meanwhile by the font library's next user would read it all a
-  // second time rather than wait for ours.
-  void Wait() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  void* library_ = nullptr;  // written by the thread, read after it is joined
-  std::thread thread_;
+struct Dlclose {
+  void operator()(void* library) const { dlclose(library); }
 };
 
 class LibdecorToplevel final : public Toplevel {
  public:
   LibdecorToplevel(wl_display* display, wl_surface* surface, ToplevelState& state) : surface_(surface), state_(state) {
+    // The title bar needs the system's font configuration, whose first reading is the
+    // longest step of a window's start: it is read on a thread of its own meanwhile,
+    // begun before libdecor loads its plugin. The font library is opened, not linked,
+    // so that it is loaded only where libdecor is to draw; its initialisation is shared
+    // by every user in the process.
+    try {
+      fonts_ = std::jthread([this] {
+        fontLibrary_.reset(dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL));
+        using Init = int (*)();
+        if (auto init = fontLibrary_ ? reinterpret_cast<Init>(dlsym(fontLibrary_.get(), "FcInit")) : nullptr) init();
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the plugin reads the configuration itself, only later.
+    }
     // libdecor writes its own lines while it looks for its plugin (and falls back on
     // none): standard error goes to /dev/null meanwhile.
     const Fd saved(dup(STDERR_FILENO));
@@ -86,7 +71,9 @@ class LibdecorToplevel final : public Toplevel {
     // as the content, which the compositor refuses for a maximized window: once the
     // first commit has made them, the content is asked for again and committed as
     // that, this time without acknowledging the configure twice.
-    self->fonts_.Wait();  // the first commit draws the title
+    // The first commit draws the title: a reading of the fonts begun meanwhile by the
+    // font library's next user would read it all a second time rather than wait for ours.
+    if (self->fonts_.joinable()) self->fonts_.join();
     int width = 0, height = 0;
     if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height) || width <= 0 || height <= 0) {
       width = self->state_.fallbackWidth;
@@ -113,7 +100,8 @@ class LibdecorToplevel final : public Toplevel {
 
   wl_surface* surface_;
   ToplevelState& state_;
-  FontWarmup fonts_;         // begun before libdecor loads its plugin
+  std::unique_ptr<void, Dlclose> fontLibrary_;  // written by the thread, read after it is joined
+  std::jthread fonts_;
   Owned<libdecor> context_;  // outlives the frame
   Owned<libdecor_frame> frame_;
 };
