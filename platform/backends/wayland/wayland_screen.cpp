@@ -6,20 +6,18 @@
 #include "platform/backends/wayland/wayland_screen.h"
 
 #include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <limits>
-#include <memory>
-#include <vector>
+#include <optional>
 
 #include "platform/backends/wayland/wayland_buffers.h"
 #include "platform/backends/wayland/wayland_connection.h"
 #include "platform/backends/wayland/wayland_keyboard.h"
-#include "platform/backends/wayland/wayland_toplevel.h"
+#include "platform/backends/wayland/wayland_libdecor_window.h"
+#include "platform/backends/wayland/wayland_xdg_window.h"
 #include "platform/cp437.h"
 #include "platform/halt.h"
 #include "platform/magnify.h"
@@ -99,9 +97,12 @@ class WaylandScreen final : public Screen {
       }
     }
     const std::string utf8Title = Cp437ToUtf8(title);
-    toplevel_ = decorations_ ? MakeXdgToplevel(shell_.get(), decorations_.get(), surface_.get(), utf8Title, state_)
-                             : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
-    if (!toplevel_) return false;
+    if (decorations_) {
+      if (!shell_) return false;
+      xdg_.emplace(shell_.get(), decorations_.get(), surface_.get(), utf8Title, state_);
+    } else if (!libdecor_.emplace(display_.get(), surface_.get(), state_).Open(display_.get(), utf8Title, kAnswerMs)) {
+      return false;
+    }
     if (!DispatchUntil(display_.get(), kAnswerMs, [this] { return state_.configured; })) return false;
     state_.resized = false;
     scale_ = scale > 0 ? scale : outputScale_;
@@ -191,22 +192,24 @@ class WaylandScreen final : public Screen {
     return compositor_ && shm_;
   }
 
-  void Global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version) {
+    auto* self = static_cast<WaylandScreen*>(data);
     const auto is = [interface](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
-    if (is(wl_compositor_interface) && !compositor_ && version >= 4) {
-      BindTo(compositor_, registry, name, wl_compositor_interface, version, 4);
-    } else if (is(wl_shm_interface) && !shm_) {
-      BindTo(shm_, registry, name, wl_shm_interface, version, 1);
-    } else if (is(xdg_wm_base_interface) && !shell_) {
-      BindTo(shell_, registry, name, xdg_wm_base_interface, version, 1);
-      xdg_wm_base_add_listener(shell_.get(), &kShellListener, nullptr);
-    } else if (is(zxdg_decoration_manager_v1_interface) && !decorations_) {
-      BindTo(decorations_, registry, name, zxdg_decoration_manager_v1_interface, version, 1);
-    } else if (is(wl_seat_interface) && !seat_ && version >= 4) {  // 4: the key repeat's rate
-      BindTo(seat_, registry, name, wl_seat_interface, version, 5);
-      keyboard_.Attach(seat_.get());
+    if (is(wl_compositor_interface) && !self->compositor_ && version >= 4) {
+      BindTo(self->compositor_, registry, name, wl_compositor_interface, version, 4);
+    } else if (is(wl_shm_interface) && !self->shm_) {
+      BindTo(self->shm_, registry, name, wl_shm_interface, version, 1);
+    } else if (is(xdg_wm_base_interface) && !self->shell_) {
+      BindTo(self->shell_, registry, name, xdg_wm_base_interface, version, 1);
+      xdg_wm_base_add_listener(self->shell_.get(), &kShellListener, nullptr);
+    } else if (is(zxdg_decoration_manager_v1_interface) && !self->decorations_) {
+      BindTo(self->decorations_, registry, name, zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (is(wl_seat_interface) && !self->seat_ && version >= 4) {  // 4: the key repeat's rate
+      BindTo(self->seat_, registry, name, wl_seat_interface, version, 5);
+      self->keyboard_.Attach(self->seat_.get());
     } else if (is(wl_output_interface) && version >= 2) {  // 2: its scale
-      auto& output = *outputs_.emplace_back(std::make_unique<Output>());
+      auto& output = *self->outputs_.emplace_back(std::make_unique<Output>());
       output.name = name;
       BindTo(output.output, registry, name, wl_output_interface, version, 2);
       wl_output_add_listener(output.output.get(), &kOutputListener, &output);
@@ -241,7 +244,8 @@ class WaylandScreen final : public Screen {
   std::vector<std::unique_ptr<Output>> outputs_;
   Owned<wl_surface> surface_;
   ToplevelState state_;
-  std::unique_ptr<Toplevel> toplevel_;
+  std::optional<XdgToplevel> xdg_;  // one of the two
+  std::optional<LibdecorToplevel> libdecor_;
   std::unique_ptr<ShmBuffers> buffers_;
   PixelTable table_;
   int outputScale_ = 1;  // the buffer's scale
@@ -250,9 +254,7 @@ class WaylandScreen final : public Screen {
 };
 
 const wl_registry_listener WaylandScreen::kRegistryListener = {
-    [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
-      static_cast<WaylandScreen*>(data)->Global(registry, name, interface, version);
-    },
+    Global,
     [](void* data, wl_registry*, std::uint32_t name) {
       std::erase_if(static_cast<WaylandScreen*>(data)->outputs_, [name](const auto& o) { return o->name == name; });
     },
@@ -269,8 +271,7 @@ std::unique_ptr<Screen> OpenWaylandScreen(std::string_view title, int scale) {
   Display display = ConnectToCompositor();
   if (!display) return nullptr;
   auto screen = std::make_unique<WaylandScreen>(std::move(display));
-  if (!screen->Open(title, scale)) return nullptr;
-  return screen;
+  return screen->Open(title, scale) ? std::move(screen) : nullptr;
 }
 
 }  // namespace platform

@@ -1,10 +1,15 @@
-// Where the compositor leaves the decorations to the client, libdecor draws them and
-// owns the toplevel, as its interface expects. It shares our display and queue: our
-// own wait reads and dispatches for it, so libdecor_dispatch is never called.
+// The toplevel, maximized from its first commit, where the compositor leaves the
+// decorations to the client: libdecor draws them and owns the toplevel, as its
+// interface expects. It shares our display and queue: our own wait reads and
+// dispatches for it, so libdecor_dispatch is never called.
+#pragma once
+
 #include <dlfcn.h>
 #include <fcntl.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -12,19 +17,17 @@
 #include "platform/backends/wayland/wayland_toplevel.h"
 
 namespace platform::wayland {
-namespace {
 
-std::atomic<bool> libdecorFailed{false};
+inline std::atomic<bool> libdecorFailed{false};
 
-void OnError(libdecor*, libdecor_error, const char*) { libdecorFailed = true; }
-
-libdecor_interface contextInterface = {OnError, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+inline libdecor_interface libdecorInterface = {
+    [](libdecor*, libdecor_error, const char*) { libdecorFailed = true; }, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
 struct Dlclose {
   void operator()(void* library) const { dlclose(library); }
 };
 
-class LibdecorToplevel final : public Toplevel {
+class LibdecorToplevel {
  public:
   LibdecorToplevel(wl_display* display, wl_surface* surface, ToplevelState& state) : surface_(surface), state_(state) {
     // The title bar needs the system's font configuration, whose first reading is the
@@ -45,10 +48,11 @@ class LibdecorToplevel final : public Toplevel {
     // none): standard error goes to /dev/null meanwhile.
     const Fd saved(dup(STDERR_FILENO));
     if (const Fd null(open("/dev/null", O_WRONLY | O_CLOEXEC)); saved && null) dup2(null.Get(), STDERR_FILENO);
-    context_.reset(libdecor_new(display, &contextInterface));
+    context_.reset(libdecor_new(display, &libdecorInterface));
     if (saved) dup2(saved.Get(), STDERR_FILENO);
   }
 
+  // False when libdecor cannot make the window within `timeoutMs`.
   bool Open(wl_display* display, const std::string& title, int timeoutMs) {
     if (!context_ || libdecorFailed) return false;
     frame_.reset(libdecor_decorate(context_.get(), surface_, &frameInterface, this));
@@ -74,17 +78,18 @@ class LibdecorToplevel final : public Toplevel {
     // The first commit draws the title: a reading of the fonts begun meanwhile by the
     // font library's next user would read it all a second time rather than wait for ours.
     if (self->fonts_.joinable()) self->fonts_.join();
+    const auto content = [&](int& w, int& h) {
+      return libdecor_configuration_get_content_size(configuration, frame, &w, &h) && w > 0 && h > 0;
+    };
     int width = 0, height = 0;
-    if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height) || width <= 0 || height <= 0) {
+    if (!content(width, height)) {
       width = self->state_.fallbackWidth;
       height = self->state_.fallbackHeight;
     }
     Commit(frame, width, height, configuration);
-    int again = 0, againHeight = 0;
-    if (libdecor_configuration_get_content_size(configuration, frame, &again, &againHeight) && again > 0 &&
-        againHeight > 0 && (again != width || againHeight != height)) {
-      width = again;
-      height = againHeight;
+    if (int w = 0, h = 0; content(w, h) && (w != width || h != height)) {
+      width = w;
+      height = h;
       Commit(frame, width, height, nullptr);
     }
     self->state_.Configure(width, height);
@@ -106,16 +111,7 @@ class LibdecorToplevel final : public Toplevel {
   Owned<libdecor_frame> frame_;
 };
 
-libdecor_frame_interface LibdecorToplevel::frameInterface = {Configure, Close, Commit, kNothing, {}, {}, {},
-                                                             {},        {},    {},     {},       {}, {}, {}};
-
-}  // namespace
-
-std::unique_ptr<Toplevel> MakeLibdecorToplevel(wl_display* display, wl_surface* surface, const std::string& title,
-                                               ToplevelState& state, int timeoutMs) {
-  auto toplevel = std::make_unique<LibdecorToplevel>(display, surface, state);
-  if (!toplevel->Open(display, title, timeoutMs)) return nullptr;
-  return toplevel;
-}
+inline libdecor_frame_interface LibdecorToplevel::frameInterface = {Configure, Close, Commit, kNothing, {}, {}, {},
+                                                                    {},        {},    {},     {},       {}, {}, {}};
 
 }  // namespace platform::wayland

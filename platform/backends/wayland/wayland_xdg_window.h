@@ -1,11 +1,16 @@
-// Where the compositor offers to draw the decorations, the toplevel goes straight on
-// xdg-shell: libdecor and its drawing plugin (cairo, fonts) are then never loaded.
+// The toplevel, maximized from its first commit, where the compositor offers to draw
+// the decorations (xdg-decoration): straight on xdg-shell, so that libdecor and its
+// drawing plugin (cairo, fonts) are never loaded.
+#pragma once
+
+#include <string>
+
+#include "platform/backends/wayland/wayland_objects.h"
 #include "platform/backends/wayland/wayland_toplevel.h"
 
 namespace platform::wayland {
-namespace {
 
-class XdgToplevel final : public Toplevel {
+class XdgToplevel {
  public:
   XdgToplevel(xdg_wm_base* shell, zxdg_decoration_manager_v1* decorations, wl_surface* surface,
               const std::string& title, ToplevelState& state)
@@ -35,7 +40,7 @@ class XdgToplevel final : public Toplevel {
   Owned<zxdg_toplevel_decoration_v1> decoration_;
 };
 
-const xdg_surface_listener XdgToplevel::kSurfaceListener = {
+inline const xdg_surface_listener XdgToplevel::kSurfaceListener = {
     [](void* data, xdg_surface* surface, std::uint32_t serial) {
       auto* self = static_cast<XdgToplevel*>(data);
       xdg_surface_ack_configure(surface, serial);
@@ -43,7 +48,7 @@ const xdg_surface_listener XdgToplevel::kSurfaceListener = {
     },
 };
 
-const xdg_toplevel_listener XdgToplevel::kToplevelListener = {
+inline const xdg_toplevel_listener XdgToplevel::kToplevelListener = {
     [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) {
       auto* self = static_cast<XdgToplevel*>(data);
       self->pendingWidth_ = width;
@@ -53,13 +58,5 @@ const xdg_toplevel_listener XdgToplevel::kToplevelListener = {
     kNothing,
     kNothing,
 };
-
-}  // namespace
-
-std::unique_ptr<Toplevel> MakeXdgToplevel(xdg_wm_base* shell, zxdg_decoration_manager_v1* decorations,
-                                          wl_surface* surface, const std::string& title, ToplevelState& state) {
-  if (shell == nullptr) return nullptr;
-  return std::make_unique<XdgToplevel>(shell, decorations, surface, title, state);
-}
 
 }  // namespace platform::wayland
