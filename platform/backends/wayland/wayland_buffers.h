@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/backends/wayland/wayland_connection.h"
+#include "platform/backends/wayland/wayland_wait.h"
 #include "platform/magnify.h"
 #include "platform/surface.h"
 

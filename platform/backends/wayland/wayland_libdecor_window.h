@@ -13,8 +13,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/backends/wayland/wayland_connection.h"
 #include "platform/backends/wayland/wayland_toplevel.h"
+#include "platform/backends/wayland/wayland_wait.h"
 
 namespace platform::wayland {
 

@@ -17,6 +17,7 @@
 #include "platform/backends/wayland/wayland_connection.h"
 #include "platform/backends/wayland/wayland_keyboard.h"
 #include "platform/backends/wayland/wayland_libdecor_window.h"
+#include "platform/backends/wayland/wayland_wait.h"
 #include "platform/backends/wayland/wayland_xdg_window.h"
 #include "platform/cp437.h"
 #include "platform/halt.h"
@@ -116,8 +117,7 @@ class WaylandScreen final : public Screen {
   int Height() const override { return height_; }
 
   void Present(const Surface& surface, std::span<const Area> changed) override {
-    const int width = state_.width * outputScale_, height = state_.height * outputScale_;
-    ShmBuffer* buffer = buffers_->Take(width, height);
+    ShmBuffer* buffer = buffers_->Take(state_.width * outputScale_, state_.height * outputScale_);
     if (buffer == nullptr) HaltOutOfMemory();
     const bool whole = IsWhole(surface, changed) || buffer->behindOnAll;
     const Area all{0, 0, surface.width, surface.height};
@@ -153,15 +153,15 @@ class WaylandScreen final : public Screen {
       if (extra[0].revents & POLLIN) keyboard_.Repeated();
       if (extra[1].revents & POLLIN) {
         std::uint64_t posted = 0;
-        if (read(wake_.Get(), &posted, sizeof posted) == sizeof posted) pending_.push_back(Wake{});
+        if (read(wake_.Get(), &posted, sizeof posted) == sizeof posted) pending_.emplace_back(Wake{});
       }
       if (state_.resized) {
         state_.resized = false;
-        pending_.push_back(Repaint{});
+        pending_.emplace_back(Repaint{});
       }
       if (state_.closed) {
         state_.closed = false;
-        pending_.push_back(CloseRequest{});
+        pending_.emplace_back(CloseRequest{});
       }
     }
     ScreenEvent next = pending_.front();

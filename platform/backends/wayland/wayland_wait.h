@@ -1,17 +1,25 @@
-// libwayland's reading protocol around our own poll(): prepare, flush, poll, then read
-// or cancel, so that no event is missed and none is read by halves.
+// The one wait of the Wayland client: the compositor's socket and our own descriptors
+// (the key repeat timer, the wake) in one poll(), with what was queued sent first,
+// around libwayland's reading protocol (prepare, flush, poll, then read or cancel), so
+// that no event is missed and none is read by halves.
+#pragma once
+
+#include <poll.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "platform/backends/posix/display_connection.h"
-#include "platform/backends/wayland/wayland_connection.h"
+#include "platform/backends/wayland/wayland_objects.h"
 
 namespace platform::wayland {
-namespace {
 
 // One line (what the compositor objected to, for a protocol error) and status 1.
-[[noreturn]] void LostTheDisplay(wl_display* display) {
+[[noreturn]] inline void LostTheDisplay(wl_display* display) {
   if (wl_display_get_error(display) == EPROTO) {
     const wl_interface* interface = nullptr;
     std::uint32_t id = 0;
@@ -25,14 +33,14 @@ namespace {
 }
 
 // `result` is what a libwayland call returned: a negative one means the connection is gone.
-int Checked(int result, wl_display* display) {
+inline int Checked(int result, wl_display* display) {
   if (result < 0) LostTheDisplay(display);
   return result;
 }
 
-}  // namespace
-
-bool Flush(wl_display* display) {
+// Sends what is queued without waiting: true when all of it went; the rest goes with
+// the next WaitOnce.
+inline bool Flush(wl_display* display) {
   for (;;) {
     if (wl_display_flush(display) >= 0) return true;
     if (errno == EAGAIN) return false;
@@ -40,7 +48,11 @@ bool Flush(wl_display* display) {
   }
 }
 
-bool WaitOnce(wl_display* display, std::span<pollfd> extra, int timeoutMs) {
+// Sends what is queued, then dispatches the compositor's events once some have come,
+// or returns when one of `extra` is ready (see its revents) or `timeoutMs` has passed
+// (-1: no limit). Returns false only on the timeout. A lost connection is one line on
+// standard error and status 1.
+inline bool WaitOnce(wl_display* display, std::span<pollfd> extra, int timeoutMs) {
   for (pollfd& fd : extra) fd.revents = 0;
   // Events already queued are dispatched first, and the caller looks again.
   while (wl_display_prepare_read(display) != 0)
@@ -62,6 +74,20 @@ bool WaitOnce(wl_display* display, std::span<pollfd> extra, int timeoutMs) {
   else
     wl_display_cancel_read(display);
   Checked(wl_display_dispatch_pending(display), display);
+  return true;
+}
+
+// Dispatches the compositor's events until `done()` holds, for at most `timeoutMs`;
+// whether it holds.
+template <typename Done>
+bool DispatchUntil(wl_display* display, int timeoutMs, Done done) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    WaitOnce(display, {}, static_cast<int>(std::min<long long>(left, 1 << 30)));
+  }
   return true;
 }
 
