@@ -71,13 +71,13 @@ class LibdecorToplevel {
  private:
   static void Configure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
     auto* self = static_cast<LibdecorToplevel*>(data);
+    // The first commit draws the title: a reading of the fonts begun meanwhile by the
+    // font library's next user would read it all a second time rather than wait for ours.
+    if (self->fonts_.joinable()) self->fonts_.join();
     // Before the decorations exist libdecor knows no border and gives the whole window
     // as the content, which the compositor refuses for a maximized window: once the
     // first commit has made them, the content is asked for again and committed as
     // that, this time without acknowledging the configure twice.
-    // The first commit draws the title: a reading of the fonts begun meanwhile by the
-    // font library's next user would read it all a second time rather than wait for ours.
-    if (self->fonts_.joinable()) self->fonts_.join();
     const auto content = [&](int& w, int& h) {
       return libdecor_configuration_get_content_size(configuration, frame, &w, &h) && w > 0 && h > 0;
     };

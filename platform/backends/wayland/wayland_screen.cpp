@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/backends/wayland/wayland_buffers.h"
 #include "platform/backends/wayland/wayland_connection.h"
@@ -131,8 +131,7 @@ class WaylandScreen final : public Screen {
     wl_surface_set_buffer_scale(surface_.get(), outputScale_);
     wl_surface_attach(surface_.get(), buffer->buffer.get(), 0, 0);
     if (whole) {
-      wl_surface_damage_buffer(surface_.get(), 0, 0, std::numeric_limits<std::int32_t>::max(),
-                               std::numeric_limits<std::int32_t>::max());
+      wl_surface_damage_buffer(surface_.get(), 0, 0, buffer->pixels.width, buffer->pixels.height);
     } else {
       for (const Area& area : changed) {
         const Area out = Magnified(area, scale_, buffer->pixels);
@@ -155,14 +154,8 @@ class WaylandScreen final : public Screen {
         std::uint64_t posted = 0;
         if (read(wake_.Get(), &posted, sizeof posted) == sizeof posted) pending_.emplace_back(Wake{});
       }
-      if (state_.resized) {
-        state_.resized = false;
-        pending_.emplace_back(Repaint{});
-      }
-      if (state_.closed) {
-        state_.closed = false;
-        pending_.emplace_back(CloseRequest{});
-      }
+      if (std::exchange(state_.resized, false)) pending_.emplace_back(Repaint{});
+      if (std::exchange(state_.closed, false)) pending_.emplace_back(CloseRequest{});
     }
     ScreenEvent next = pending_.front();
     pending_.pop_front();
