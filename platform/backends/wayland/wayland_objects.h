@@ -1,5 +1,5 @@
-// Ownership of the Wayland client's resources: protocol objects, descriptors and
-// shared memory mappings each end with the object that holds them.
+// Ownership of the Wayland client's resources (protocol objects, descriptors, shared
+// memory mappings), and the listener slots it has nothing to do in.
 #pragma once
 
 #include <sys/mman.h>
@@ -18,32 +18,35 @@
 
 namespace platform::wayland {
 
-// Each object's own end. The protocol headers' functions are static: these give them
-// a name that a member of a class in a header may use.
-#define NAGYITO_DESTROY(type, function) \
-  inline void Destroy(type* object) { function(object); }
-NAGYITO_DESTROY(wl_display, wl_display_disconnect)
-NAGYITO_DESTROY(wl_registry, wl_registry_destroy)
-NAGYITO_DESTROY(wl_callback, wl_callback_destroy)
-NAGYITO_DESTROY(wl_compositor, wl_compositor_destroy)
-NAGYITO_DESTROY(wl_shm, wl_shm_destroy)
-NAGYITO_DESTROY(wl_shm_pool, wl_shm_pool_destroy)
-NAGYITO_DESTROY(wl_buffer, wl_buffer_destroy)
-NAGYITO_DESTROY(wl_surface, wl_surface_destroy)
-NAGYITO_DESTROY(wl_seat, wl_seat_destroy)
-NAGYITO_DESTROY(wl_output, wl_output_destroy)
-NAGYITO_DESTROY(xdg_wm_base, xdg_wm_base_destroy)
-NAGYITO_DESTROY(xdg_surface, xdg_surface_destroy)
-NAGYITO_DESTROY(xdg_toplevel, xdg_toplevel_destroy)
-NAGYITO_DESTROY(zxdg_decoration_manager_v1, zxdg_decoration_manager_v1_destroy)
-NAGYITO_DESTROY(zxdg_toplevel_decoration_v1, zxdg_toplevel_decoration_v1_destroy)
-NAGYITO_DESTROY(xkb_context, xkb_context_unref)
-NAGYITO_DESTROY(xkb_keymap, xkb_keymap_unref)
-NAGYITO_DESTROY(xkb_state, xkb_state_unref)
-NAGYITO_DESTROY(libdecor, libdecor_unref)
-NAGYITO_DESTROY(libdecor_frame, libdecor_frame_unref)
-NAGYITO_DESTROY(libdecor_state, libdecor_state_free)
-#undef NAGYITO_DESTROY
+// The protocol headers' functions are static: these give them a name that a member of
+// a class in a header may use.
+inline void Destroy(wl_registry* object) { wl_registry_destroy(object); }
+inline void Destroy(wl_callback* object) { wl_callback_destroy(object); }
+inline void Destroy(wl_compositor* object) { wl_compositor_destroy(object); }
+inline void Destroy(wl_shm* object) { wl_shm_destroy(object); }
+inline void Destroy(wl_shm_pool* object) { wl_shm_pool_destroy(object); }
+inline void Destroy(wl_buffer* object) { wl_buffer_destroy(object); }
+inline void Destroy(wl_surface* object) { wl_surface_destroy(object); }
+inline void Destroy(wl_seat* object) { wl_seat_destroy(object); }
+inline void Destroy(wl_output* object) { wl_output_destroy(object); }
+inline void Destroy(xdg_wm_base* object) { xdg_wm_base_destroy(object); }
+inline void Destroy(xdg_surface* object) { xdg_surface_destroy(object); }
+inline void Destroy(xdg_toplevel* object) { xdg_toplevel_destroy(object); }
+inline void Destroy(zxdg_decoration_manager_v1* object) { zxdg_decoration_manager_v1_destroy(object); }
+inline void Destroy(zxdg_toplevel_decoration_v1* object) { zxdg_toplevel_decoration_v1_destroy(object); }
+inline void Destroy(xkb_context* object) { xkb_context_unref(object); }
+inline void Destroy(xkb_keymap* object) { xkb_keymap_unref(object); }
+inline void Destroy(xkb_state* object) { xkb_state_unref(object); }
+inline void Destroy(libdecor* object) { libdecor_unref(object); }
+inline void Destroy(libdecor_frame* object) { libdecor_frame_unref(object); }
+inline void Destroy(libdecor_state* object) { libdecor_state_free(object); }
+
+// What was asked last (the window's end) reaches the compositor before the socket
+// closes; a compositor already gone changes nothing about this way out.
+inline void Destroy(wl_display* display) {
+  wl_display_flush(display);
+  wl_display_disconnect(display);
+}
 
 // From version 3 the keyboard is released, so that the compositor forgets it too.
 inline void Destroy(wl_keyboard* keyboard) {
@@ -53,63 +56,54 @@ inline void Destroy(wl_keyboard* keyboard) {
     wl_keyboard_destroy(keyboard);
 }
 
-template <typename T>
 struct Destroyer {
-  void operator()(T* object) const { Destroy(object); }
+  void operator()(auto* object) const { Destroy(object); }
 };
 
 template <typename T>
-using Owned = std::unique_ptr<T, Destroyer<T>>;
+using Owned = std::unique_ptr<T, Destroyer>;
 
 class Fd {
  public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.Release()) {}
+  Fd& operator=(Fd other) noexcept {
+    std::swap(fd_, other.fd_);
     return *this;
+  }
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
   }
   int Get() const { return fd_; }
   int Release() { return std::exchange(fd_, -1); }
   explicit operator bool() const { return fd_ >= 0; }
 
  private:
-  void Reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  int fd_ = -1;
+  int fd_;
 };
 
-class Mapping {
- public:
-  Mapping() = default;
-  Mapping(void* data, std::size_t size) : data_(data == MAP_FAILED ? nullptr : data), size_(size) {}
-  ~Mapping() {
-    if (data_ != nullptr) munmap(data_, size_);
-  }
-  Mapping(Mapping&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-  Mapping& operator=(Mapping&& other) noexcept {
-    if (this != &other) {
-      if (data_ != nullptr) munmap(data_, size_);
-      data_ = std::exchange(other.data_, nullptr);
-      size_ = std::exchange(other.size_, 0);
-    }
-    return *this;
-  }
-  void* Data() const { return data_; }
-  std::size_t Size() const { return size_; }
-  explicit operator bool() const { return data_ != nullptr; }
-
- private:
-  void* data_ = nullptr;
-  std::size_t size_ = 0;
+struct Unmap {
+  std::size_t size = 0;
+  void operator()(void* data) const { munmap(data, size); }
 };
+
+using Mapping = std::unique_ptr<void, Unmap>;
+
+// `size` bytes of `fd` from its start; null when they cannot be mapped.
+inline Mapping Map(int fd, std::size_t size, int protection, int flags) {
+  void* data = mmap(nullptr, size, protection, flags, fd, 0);
+  return data == MAP_FAILED ? Mapping() : Mapping(data, Unmap{size});
+}
+
+// Converts to any listener slot, as one that does nothing.
+struct Nothing {
+  template <typename... Args>
+  using Slot = void (*)(Args...);
+  template <typename... Args>
+  operator Slot<Args...>() const {
+    return [](Args...) {};
+  }
+};
+inline constexpr Nothing kNothing;
 
 }  // namespace platform::wayland

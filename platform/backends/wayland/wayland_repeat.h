@@ -2,6 +2,9 @@
 // is armed only while a repeating key is down, so that waiting costs nothing.
 #pragma once
 
+#include <sys/timerfd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -11,21 +14,41 @@ namespace platform::wayland {
 
 class KeyRepeat {
  public:
-  KeyRepeat();
   explicit operator bool() const { return static_cast<bool>(timer_); }
   int Descriptor() const { return timer_.Get(); }
+  std::optional<std::uint32_t> Key() const { return key_; }
 
   // Repeats a second and the delay before the first, from wl_keyboard.repeat_info; a
   // rate of 0 repeats nothing.
-  void SetRate(int perSecond, int delayMs);
-  void Start(std::uint32_t key);
-  void Stop();
-  std::optional<std::uint32_t> Key() const { return key_; }
+  void SetRate(int perSecond, int delayMs) {
+    perSecond_ = std::max(perSecond, 0);
+    delayMs_ = std::max(delayMs, 1);
+    if (key_) Start(*key_);
+  }
+  void Start(std::uint32_t key) {
+    if (perSecond_ == 0) return Stop();
+    key_ = key;
+    Arm(delayMs_, std::max(1000 / perSecond_, 1));
+  }
+  void Stop() {
+    key_.reset();
+    Arm(0, 0);
+  }
   // How many repeats are due since the last call (the timer is read).
-  std::uint64_t Due();
+  std::uint64_t Due() {
+    std::uint64_t expirations = 0;
+    if (read(timer_.Get(), &expirations, sizeof expirations) != sizeof expirations) return 0;
+    return key_ ? expirations : 0;
+  }
 
  private:
-  Fd timer_;
+  void Arm(long firstMs, long everyMs) {
+    const auto in = [](long ms) { return timespec{ms / 1000, (ms % 1000) * 1000000}; };
+    const itimerspec when{in(everyMs), in(firstMs)};
+    timerfd_settime(timer_.Get(), 0, &when, nullptr);
+  }
+
+  Fd timer_{timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)};
   std::optional<std::uint32_t> key_;
   int perSecond_ = 25;  // until the compositor says
   int delayMs_ = 600;

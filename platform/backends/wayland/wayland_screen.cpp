@@ -1,24 +1,24 @@
 // The Screen on a Wayland compositor: its size fixed at the first configure, each
 // present one commit of a shared-memory buffer damaged where it changed, and one
-// wait for the compositor, the key repeat and the wake.
+// wait for the compositor, the key repeat and the wake. Globals are bound at versions
+// capped at those whose events we listen to; a compositor too old for damage in
+// buffer pixels (wl_compositor 4) cannot show the window.
 #include "platform/backends/wayland/wayland_screen.h"
 
 #include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
-#include <limits>
-#include <vector>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/backends/wayland/wayland_buffers.h"
 #include "platform/backends/wayland/wayland_connection.h"
-#include "platform/backends/wayland/wayland_globals.h"
 #include "platform/backends/wayland/wayland_keyboard.h"
-#include "platform/backends/wayland/wayland_repeat.h"
-#include "platform/backends/wayland/wayland_toplevel.h"
+#include "platform/backends/wayland/wayland_libdecor_window.h"
 #include "platform/backends/wayland/wayland_wait.h"
+#include "platform/backends/wayland/wayland_xdg_window.h"
 #include "platform/cp437.h"
 #include "platform/halt.h"
 #include "platform/magnify.h"
@@ -43,46 +43,73 @@ PixelTable XrgbTable() {
   return PixelTableFor(format);
 }
 
+struct Output {
+  Owned<wl_output> output;
+  std::uint32_t name = 0;
+  int scale = 1;
+  int width = 0, height = 0;  // the current mode, in the output's own pixels
+  bool entered = false;       // the window is on it
+};
+
+const wl_output_listener kOutputListener = {
+    kNothing,
+    [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
+      if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+      static_cast<Output*>(data)->width = width;
+      static_cast<Output*>(data)->height = height;
+    },
+    kNothing,
+    [](void* data, wl_output*, std::int32_t factor) { static_cast<Output*>(data)->scale = std::max(1, factor); },
+    kNothing,
+    kNothing,
+};
+
+const xdg_wm_base_listener kShellListener = {
+    [](void*, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); },
+};
+
+template <typename T>
+void BindTo(Owned<T>& owned, wl_registry* registry, std::uint32_t name, const wl_interface& interface,
+            std::uint32_t offered, std::uint32_t wanted) {
+  owned.reset(static_cast<T*>(wl_registry_bind(registry, name, &interface, std::min(offered, wanted))));
+}
+
 class WaylandScreen final : public Screen {
  public:
   explicit WaylandScreen(Display display)
       : display_(std::move(display)),
         wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
         keyboard_(pending_, repeat_),
-        globals_(display_.get(), [this](wl_seat* seat) { keyboard_.Attach(seat); }),
         table_(XrgbTable()) {}
-  ~WaylandScreen() override {
-    buffers_.reset();
-    toplevel_.reset();
-    surface_.reset();
-    // What was asked last (the window's end) reaches the compositor before the socket
-    // closes; a compositor already gone changes nothing about this way out.
-    wl_display_flush(display_.get());
-  }
-  WaylandScreen(const WaylandScreen&) = delete;
-  WaylandScreen& operator=(const WaylandScreen&) = delete;
 
   // The window, mapped and sized; false when the compositor cannot show it.
   bool Open(std::string_view title, int scale) {
-    if (!repeat_ || !wake_ || !globals_.Bind(kAnswerMs)) return false;
-    surface_.reset(wl_compositor_create_surface(globals_.Compositor()));
+    if (!repeat_ || !wake_ || !BindGlobals()) return false;
+    surface_.reset(wl_compositor_create_surface(compositor_.get()));
     wl_surface_add_listener(surface_.get(), &kSurfaceListener, this);
-    outputScale_ = std::clamp(globals_.LargestScale(), 1, kMaxScale);
-    if (const Output* largest = globals_.Largest(); largest != nullptr && largest->width > 0) {
-      state_.fallbackWidth = largest->width / largest->scale;
-      state_.fallbackHeight = largest->height / largest->scale;
+    // The most scaled output, before the window is on any.
+    const auto largest = std::ranges::max_element(outputs_, {}, [](const auto& o) { return o->scale; });
+    if (largest != outputs_.end()) {
+      const Output& output = **largest;
+      outputScale_ = std::clamp(output.scale, 1, kMaxScale);
+      if (output.width > 0) {
+        state_.fallbackWidth = output.width / output.scale;
+        state_.fallbackHeight = output.height / output.scale;
+      }
     }
     const std::string utf8Title = Cp437ToUtf8(title);
-    toplevel_ = globals_.Decorations() != nullptr
-                    ? MakeXdgToplevel(globals_, surface_.get(), utf8Title, state_)
-                    : MakeLibdecorToplevel(display_.get(), surface_.get(), utf8Title, state_, kAnswerMs);
-    if (!toplevel_) return false;
+    if (decorations_) {
+      if (!shell_) return false;
+      xdg_.emplace(shell_.get(), decorations_.get(), surface_.get(), utf8Title, state_);
+    } else if (!libdecor_.emplace(display_.get(), surface_.get(), state_).Open(display_.get(), utf8Title, kAnswerMs)) {
+      return false;
+    }
     if (!DispatchUntil(display_.get(), kAnswerMs, [this] { return state_.configured; })) return false;
     state_.resized = false;
     scale_ = scale > 0 ? scale : outputScale_;
     width_ = std::max(1, state_.width * outputScale_ / scale_);
     height_ = std::max(1, state_.height * outputScale_ / scale_);
-    buffers_ = std::make_unique<ShmBuffers>(display_.get(), globals_.Shm());
+    buffers_ = std::make_unique<ShmBuffers>(display_.get(), shm_.get());
     return true;
   }
 
@@ -90,8 +117,7 @@ class WaylandScreen final : public Screen {
   int Height() const override { return height_; }
 
   void Present(const Surface& surface, std::span<const Area> changed) override {
-    const int width = state_.width * outputScale_, height = state_.height * outputScale_;
-    ShmBuffer* buffer = buffers_->Take(width, height);
+    ShmBuffer* buffer = buffers_->Take(state_.width * outputScale_, state_.height * outputScale_);
     if (buffer == nullptr) HaltOutOfMemory();
     const bool whole = IsWhole(surface, changed) || buffer->behindOnAll;
     const Area all{0, 0, surface.width, surface.height};
@@ -102,14 +128,10 @@ class WaylandScreen final : public Screen {
       MagnifyAreas(surface, buffer->behind, scale_, table_, buffer->pixels);
       MagnifyAreas(surface, changed, scale_, table_, buffer->pixels);
     }
-    if (bufferScale_ != outputScale_) {
-      wl_surface_set_buffer_scale(surface_.get(), outputScale_);
-      bufferScale_ = outputScale_;
-    }
+    wl_surface_set_buffer_scale(surface_.get(), outputScale_);
     wl_surface_attach(surface_.get(), buffer->buffer.get(), 0, 0);
     if (whole) {
-      wl_surface_damage_buffer(surface_.get(), 0, 0, std::numeric_limits<std::int32_t>::max(),
-                               std::numeric_limits<std::int32_t>::max());
+      wl_surface_damage_buffer(surface_.get(), 0, 0, buffer->pixels.width, buffer->pixels.height);
     } else {
       for (const Area& area : changed) {
         const Area out = Magnified(area, scale_, buffer->pixels);
@@ -119,7 +141,7 @@ class WaylandScreen final : public Screen {
     }
     wl_surface_commit(surface_.get());
     buffers_->Shown(*buffer, changed, whole);
-    FlushSome(display_.get());
+    Flush(display_.get());
   }
 
   ScreenEvent NextEvent() override {
@@ -127,19 +149,13 @@ class WaylandScreen final : public Screen {
     while (pending_.empty()) {
       pollfd extra[] = {{repeat_.Descriptor(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
       WaitOnce(display_.get(), extra, -1);
-      if (extra[0].revents & POLLIN) keyboard_.Repeated(repeat_.Due());
+      if (extra[0].revents & POLLIN) keyboard_.Repeated();
       if (extra[1].revents & POLLIN) {
         std::uint64_t posted = 0;
-        if (read(wake_.Get(), &posted, sizeof posted) == sizeof posted) pending_.push_back(Wake{});
+        if (read(wake_.Get(), &posted, sizeof posted) == sizeof posted) pending_.emplace_back(Wake{});
       }
-      if (state_.resized) {
-        state_.resized = false;
-        pending_.push_back(Repaint{});
-      }
-      if (state_.closed) {
-        state_.closed = false;
-        pending_.push_back(CloseRequest{});
-      }
+      if (std::exchange(state_.resized, false)) pending_.emplace_back(Repaint{});
+      if (std::exchange(state_.closed, false)) pending_.emplace_back(CloseRequest{});
     }
     ScreenEvent next = pending_.front();
     pending_.pop_front();
@@ -152,21 +168,59 @@ class WaylandScreen final : public Screen {
   }
 
  private:
-  // The output the window is on decides the buffer's scale; a new one means a repaint.
-  void Entered(wl_output* output, bool entered) {
-    if (entered)
-      entered_.push_back(output);
-    else
-      std::erase(entered_, output);
+  // Asks for the globals and the outputs' scales; false when the compositor does not
+  // answer in time or lacks what the window needs.
+  bool BindGlobals() {
+    registry_.reset(wl_display_get_registry(display_.get()));
+    wl_registry_add_listener(registry_.get(), &kRegistryListener, this);
+    // Two rounds: the globals, then what the bound outputs and seat say of themselves.
+    for (int round = 0; round < 2; ++round) {
+      bool done = false;
+      const Owned<wl_callback> sync(wl_display_sync(display_.get()));
+      static const wl_callback_listener kDone = {
+          [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+      wl_callback_add_listener(sync.get(), &kDone, &done);
+      if (!DispatchUntil(display_.get(), kAnswerMs, [&] { return done; })) return false;
+    }
+    return compositor_ && shm_;
+  }
+
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version) {
+    auto* self = static_cast<WaylandScreen*>(data);
+    const auto is = [interface](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
+    if (is(wl_compositor_interface) && !self->compositor_ && version >= 4) {
+      BindTo(self->compositor_, registry, name, wl_compositor_interface, version, 4);
+    } else if (is(wl_shm_interface) && !self->shm_) {
+      BindTo(self->shm_, registry, name, wl_shm_interface, version, 1);
+    } else if (is(xdg_wm_base_interface) && !self->shell_) {
+      BindTo(self->shell_, registry, name, xdg_wm_base_interface, version, 1);
+      xdg_wm_base_add_listener(self->shell_.get(), &kShellListener, nullptr);
+    } else if (is(zxdg_decoration_manager_v1_interface) && !self->decorations_) {
+      BindTo(self->decorations_, registry, name, zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (is(wl_seat_interface) && !self->seat_ && version >= 4) {  // 4: the key repeat's rate
+      BindTo(self->seat_, registry, name, wl_seat_interface, version, 5);
+      self->keyboard_.Attach(self->seat_.get());
+    } else if (is(wl_output_interface) && version >= 2) {  // 2: its scale
+      auto& output = *self->outputs_.emplace_back(std::make_unique<Output>());
+      output.name = name;
+      BindTo(output.output, registry, name, wl_output_interface, version, 2);
+      wl_output_add_listener(output.output.get(), &kOutputListener, &output);
+    }
+  }
+
+  // The outputs the window is on decide the buffer's scale; a new one means a repaint.
+  void Entered(const wl_output* output, bool entered) {
     int scale = 0;
-    for (wl_output* o : entered_)
-      if (const Output* known = globals_.Find(o)) scale = std::max(scale, known->scale);
-    if (scale == 0) return;
-    scale = std::clamp(scale, 1, kMaxScale);
-    if (scale == outputScale_) return;
-    outputScale_ = scale;
+    for (const auto& o : outputs_) {
+      if (o->output.get() == output) o->entered = entered;
+      if (o->entered) scale = std::max(scale, o->scale);
+    }
+    if (scale == 0 || std::clamp(scale, 1, kMaxScale) == outputScale_) return;
+    outputScale_ = std::clamp(scale, 1, kMaxScale);
     state_.resized = true;
   }
+  static const wl_registry_listener kRegistryListener;
   static const wl_surface_listener kSurfaceListener;
 
   Display display_;  // the last to go
@@ -174,17 +228,29 @@ class WaylandScreen final : public Screen {
   KeyRepeat repeat_;
   Fd wake_;
   Keyboard keyboard_;
-  Globals globals_;
+  Owned<wl_registry> registry_;
+  Owned<wl_compositor> compositor_;
+  Owned<wl_shm> shm_;
+  Owned<xdg_wm_base> shell_;
+  Owned<zxdg_decoration_manager_v1> decorations_;
+  Owned<wl_seat> seat_;
+  std::vector<std::unique_ptr<Output>> outputs_;
   Owned<wl_surface> surface_;
   ToplevelState state_;
-  std::unique_ptr<Toplevel> toplevel_;
+  std::optional<XdgToplevel> xdg_;  // one of the two
+  std::optional<LibdecorToplevel> libdecor_;
   std::unique_ptr<ShmBuffers> buffers_;
-  std::vector<wl_output*> entered_;
   PixelTable table_;
   int outputScale_ = 1;  // the buffer's scale
-  int bufferScale_ = 1;  // as last set on the surface
   int scale_ = 1;        // buffer pixels a surface pixel, across and down
   int width_ = 0, height_ = 0;
+};
+
+const wl_registry_listener WaylandScreen::kRegistryListener = {
+    Global,
+    [](void* data, wl_registry*, std::uint32_t name) {
+      std::erase_if(static_cast<WaylandScreen*>(data)->outputs_, [name](const auto& o) { return o->name == name; });
+    },
 };
 
 const wl_surface_listener WaylandScreen::kSurfaceListener = {
@@ -198,8 +264,7 @@ std::unique_ptr<Screen> OpenWaylandScreen(std::string_view title, int scale) {
   Display display = ConnectToCompositor();
   if (!display) return nullptr;
   auto screen = std::make_unique<WaylandScreen>(std::move(display));
-  if (!screen->Open(title, scale)) return nullptr;
-  return screen;
+  return screen->Open(title, scale) ? std::move(screen) : nullptr;
 }
 
 }  // namespace platform

@@ -1,14 +1,6 @@
-// The window's toplevel role, maximized from its first commit: straight on xdg-shell
-// where the compositor draws the decorations, through libdecor where it leaves them
-// to the client. Either reports the size it was given and a close.
+// What the window's toplevel role (on xdg-shell, or through libdecor) reports: the
+// size it was given and a close.
 #pragma once
-
-#include <wayland-client.h>
-
-#include <memory>
-#include <string>
-
-#include "platform/backends/wayland/wayland_globals.h"
 
 namespace platform::wayland {
 
@@ -33,17 +25,5 @@ struct ToplevelState {
     configured = true;
   }
 };
-
-class Toplevel {
- public:
-  virtual ~Toplevel() = default;
-};
-
-// With server-side decorations (xdg-decoration): null when the compositor has no shell.
-std::unique_ptr<Toplevel> MakeXdgToplevel(const Globals& globals, wl_surface* surface, const std::string& title,
-                                          ToplevelState& state);
-// With libdecor's own: null when it cannot make the window (within `timeoutMs`).
-std::unique_ptr<Toplevel> MakeLibdecorToplevel(wl_display* display, wl_surface* surface, const std::string& title,
-                                               ToplevelState& state, int timeoutMs);
 
 }  // namespace platform::wayland
