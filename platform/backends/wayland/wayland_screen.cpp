@@ -33,16 +33,6 @@ using namespace wayland;
 // How long the compositor may take to answer before the window is given up on.
 constexpr int kAnswerMs = 10000;
 
-PixelTable XrgbTable() {
-  PixelFormat format;
-  format.redMask = 0xFF0000;
-  format.greenMask = 0x00FF00;
-  format.blueMask = 0x0000FF;
-  format.bytesPerPixel = 4;
-  format.order = ByteOrder::LeastSignificantFirst;
-  return PixelTableFor(format);
-}
-
 class WaylandScreen final : public Screen {
  public:
   explicit WaylandScreen(Display display)
@@ -50,7 +40,7 @@ class WaylandScreen final : public Screen {
         wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
         keyboard_(pending_, repeat_),
         globals_(display_.get(), [this](wl_seat* seat) { keyboard_.Attach(seat); }),
-        table_(XrgbTable()) {}
+        table_(PixelTableFor(kBgrx)) {}
   ~WaylandScreen() override {
     buffers_.reset();
     toplevel_.reset();
@@ -94,10 +84,8 @@ class WaylandScreen final : public Screen {
     ShmBuffer* buffer = buffers_->Take(width, height);
     if (buffer == nullptr) HaltOutOfMemory();
     const bool whole = IsWhole(surface, changed) || buffer->behindOnAll;
-    const Area all{0, 0, surface.width, surface.height};
     if (whole) {
-      FillBeyond(surface, scale_, table_[0], buffer->pixels);
-      MagnifyAreas(surface, std::span(&all, 1), scale_, table_, buffer->pixels);
+      MagnifyWhole(surface, scale_, table_, buffer->pixels);
     } else {
       MagnifyAreas(surface, buffer->behind, scale_, table_, buffer->pixels);
       MagnifyAreas(surface, changed, scale_, table_, buffer->pixels);

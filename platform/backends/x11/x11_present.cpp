@@ -34,24 +34,20 @@ Presenter::Presenter(Key, Display* display, Window toplevel, Window target, bool
       scale_(scale) {
   const XImage& described = image_->Described();
   PixelFormat format;
+  format.redMask = static_cast<std::uint32_t>(described.red_mask);
+  format.greenMask = static_cast<std::uint32_t>(described.green_mask);
+  format.blueMask = static_cast<std::uint32_t>(described.blue_mask);
   format.bytesPerPixel = described.bits_per_pixel / 8;
   format.order = described.byte_order == LSBFirst ? ByteOrder::LeastSignificantFirst : ByteOrder::MostSignificantFirst;
-  if (palette_) {
-    table_ = IndexPixelTable(format.bytesPerPixel, format.order);
-  } else {
-    format.redMask = static_cast<std::uint32_t>(described.red_mask);
-    format.greenMask = static_cast<std::uint32_t>(described.green_mask);
-    format.blueMask = static_cast<std::uint32_t>(described.blue_mask);
-    table_ = PixelTableFor(format);
-  }
-  black_ = PixelBytes(0, format);
+  format.indexed = palette_;
+  table_ = PixelTableFor(format);
 }
 
 void Presenter::Present(const Surface& surface, std::span<const Area> changed, int windowWidth, int windowHeight) {
   const PixelBuffer buffer = image_->Buffer();
   const bool whole = IsWhole(surface, changed);
   // The palette child holds the magnified surface alone; the top-level around it is black.
-  if (whole && !palette_) FillBeyond(surface, scale_, black_, buffer);
+  if (whole && !palette_) FillBeyond(surface, scale_, table_[0], buffer);
   MagnifyAreas(surface, changed, scale_, table_, buffer);
   if (!whole) {
     for (const Area& area : changed) image_->Put(target_, gc_.get(), Magnified(area, scale_, buffer));

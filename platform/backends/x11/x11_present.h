@@ -41,7 +41,6 @@ class Presenter {
   std::unique_ptr<Image> image_;
   int scale_;
   PixelTable table_{};
-  std::array<std::uint8_t, 4> black_{};
 };
 
 }  // namespace platform::x11
