@@ -72,7 +72,8 @@ std::vector<std::uint8_t> IconPng(const FuggvenyTabla& map) {
       }
       const int x0 = kMargin + kBlock * (c - 1), y0 = kMargin + kBlock * (r - 1);
       for (int y = y0; y < y0 + kBlock; ++y)
-        std::fill_n(pixels.begin() + y * kSize + x0, kBlock, static_cast<std::uint8_t>(entryOf[value]));
+        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * kSize + x0, kBlock,
+                    static_cast<std::uint8_t>(entryOf[value]));
     }
   }
   return EncodeIndexed(colours, pixels);
