@@ -36,7 +36,6 @@ class Presenter {
   Display* display_;
   Window toplevel_;
   Window target_;
-  bool palette_;
   GcResource gc_;  // foreground 0: black on every visual we show on
   std::unique_ptr<Image> image_;
   int scale_;
