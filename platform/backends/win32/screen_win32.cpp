@@ -1,5 +1,5 @@
 // The desktop window on Windows, through the Win32 API alone: one window whose
-// messages are read on the drawing thread, the surface shown as a 256-colour DIB.
+// messages are read on the drawing thread, the surface magnified into a 32-bit DIB.
 #include <windows.h>
 
 #include <deque>
