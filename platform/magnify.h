@@ -1,6 +1,6 @@
-// The surface's pixels written into a window's pixel buffer, through a table from
-// palette index to the buffer's pixel bytes, each surface pixel as a square of
-// scale x scale. Nearest neighbour: nothing is blended.
+// The surface's pixels written into a pixel buffer (a window's, a canvas's, a PNG's
+// row), through a table from palette index to the buffer's pixel bytes, each surface
+// pixel as a square of scale x scale. Nearest neighbour: nothing is blended.
 #pragma once
 
 #include <algorithm>
