@@ -45,8 +45,9 @@ void FlushData(png_structp) {}  // flushed once, at the end
 void Warned(png_structp, png_const_charp) {}
 
 // True when the whole picture went to sink.file. Row by row, not through libpng's
-// simplified writer, which takes the whole picture at once: magnified to 16384 x 16384
-// that is 256 MB, where one row is 16 KB. `magnified` holds that row when scale > 1.
+// simplified writer, which takes the whole picture at once: a 16384 x 16384 surface
+// magnified 8 times is 16 GB of it, where one row is 128 KB. `magnified` holds that
+// row when scale > 1.
 // No object with a destructor may be made between setjmp and the last libpng call: a
 // failure jumps over it.
 bool Encode(Sink& sink, const Surface& surface, const Palette& palette, int scale, std::vector<png_byte>& magnified) {
