@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <span>
@@ -20,6 +19,7 @@
 #include "platform/changes.h"
 #include "platform/magnify.h"
 #include "platform/palette.h"
+#include "platform/pixel_format.h"
 #include "platform/screen.h"
 #include "platform/surface.h"
 #include "support/xvfb.h"
@@ -104,12 +104,7 @@ void ConvertFloor(benchmark::State& state, int width, int height) {
 // no upload.
 void Magnify(benchmark::State& state, int width, int height) {
   const platform::Surface surface = Pattern(width, height);
-  platform::PixelTable table{};
-  const platform::Palette& palette = platform::DefaultPalette();
-  for (int i = 0; i < 256; ++i) {
-    const std::uint32_t xrgb = std::uint32_t{palette[i].r} << 16 | std::uint32_t{palette[i].g} << 8 | palette[i].b;
-    std::memcpy(table[i].data(), &xrgb, 4);
-  }
+  const platform::PixelTable table = platform::PixelTableFor(platform::kBgrx);
   std::vector<std::uint8_t> out(surface.pixels.size() * 4);
   const platform::PixelBuffer buffer{out.data(), width * 4, width, height, 4};
   const platform::Area whole{0, 0, width, height};

@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/magnify.h"
+#include "platform/pixel_format.h"
+
 namespace platform {
 namespace {
 
@@ -41,12 +44,17 @@ void FlushData(png_structp) {}  // flushed once, at the end
 }
 void Warned(png_structp, png_const_charp) {}
 
-// True when the whole picture went to sink.file. `magnified` holds one row of the file
-// when scale > 1. No object with a destructor may be made between setjmp and the last
-// libpng call: a failure jumps over it.
+// True when the whole picture went to sink.file. Row by row, not through libpng's
+// simplified writer, which takes the whole picture at once: a 16384 x 16384 surface
+// magnified 8 times is 16 GB of it, where one row is 128 KB. `magnified` holds that
+// row when scale > 1.
+// No object with a destructor may be made between setjmp and the last libpng call: a
+// failure jumps over it.
 bool Encode(Sink& sink, const Surface& surface, const Palette& palette, int scale, std::vector<png_byte>& magnified) {
+  const PixelTable rgb = PixelTableFor(kRgb, palette);
   std::array<png_color, 256> colors{};
-  for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b};
+  for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = {rgb[i][0], rgb[i][1], rgb[i][2]};
+  static const PixelTable kIndices = PixelTableFor(kIndex);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, Failed, Warned);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
@@ -58,10 +66,10 @@ bool Encode(Sink& sink, const Surface& surface, const Palette& palette, int scal
     png_destroy_write_struct(&png, &info);
     return false;
   }
+  const int width = surface.width * scale;
   png_set_write_fn(png, &sink, WriteData, FlushData);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width) * scale,
-               static_cast<png_uint_32>(surface.height) * scale, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(surface.height) * scale, 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colors.data(), static_cast<int>(colors.size()));
   png_write_info(png, info);
   for (int y = 0; y < surface.height; ++y) {
@@ -70,8 +78,7 @@ bool Encode(Sink& sink, const Surface& surface, const Palette& palette, int scal
       png_write_row(png, row);
       continue;
     }
-    for (int x = 0; x < surface.width; ++x)
-      std::memset(&magnified[static_cast<std::size_t>(x) * scale], row[x], static_cast<std::size_t>(scale));
+    MagnifyRow<1>(row, width, scale, kIndices, magnified.data());
     for (int copy = 0; copy < scale; ++copy) png_write_row(png, magnified.data());
   }
   png_write_end(png, info);

@@ -13,33 +13,20 @@ std::uint32_t ChannelValue(std::uint8_t component, std::uint32_t mask) {
   return value << shift;
 }
 
-std::uint32_t PixelValue(Rgb colour, const PixelFormat& format) {
-  return ChannelValue(colour.r, format.redMask) | ChannelValue(colour.g, format.greenMask) |
-         ChannelValue(colour.b, format.blueMask);
-}
-
-std::array<std::uint8_t, 4> PixelBytes(std::uint32_t value, const PixelFormat& format) {
-  std::array<std::uint8_t, 4> bytes{};
+PixelTable PixelTableFor(const PixelFormat& format, const Palette& palette) {
+  PixelTable table{};
   const int n = format.bytesPerPixel;
-  for (int i = 0; i < n; ++i) {
-    const int shift = 8 * (format.order == ByteOrder::LeastSignificantFirst ? i : n - 1 - i);
-    bytes[i] = static_cast<std::uint8_t>(value >> shift);
+  for (int i = 0; i < 256; ++i) {
+    const Rgb c = palette[i];
+    const std::uint32_t value = format.indexed
+                                    ? static_cast<std::uint32_t>(i)
+                                    : ChannelValue(c.r, format.redMask) | ChannelValue(c.g, format.greenMask) |
+                                          ChannelValue(c.b, format.blueMask) | format.opaqueMask;
+    for (int b = 0; b < n; ++b) {
+      const int shift = 8 * (format.order == ByteOrder::LeastSignificantFirst ? b : n - 1 - b);
+      table[i][b] = static_cast<std::uint8_t>(value >> shift);
+    }
   }
-  return bytes;
-}
-
-PixelTable PixelTableFor(const PixelFormat& format) {
-  PixelTable table{};
-  for (int i = 0; i < 256; ++i) table[i] = PixelBytes(PixelValue(DefaultPalette()[i], format), format);
-  return table;
-}
-
-PixelTable IndexPixelTable(int bytesPerPixel, ByteOrder order) {
-  PixelTable table{};
-  PixelFormat format;
-  format.bytesPerPixel = bytesPerPixel;
-  format.order = order;
-  for (int i = 0; i < 256; ++i) table[i] = PixelBytes(static_cast<std::uint32_t>(i), format);
   return table;
 }
 

@@ -4,10 +4,7 @@
 // program passes those tests, but not these. A frame that differs is written as a PNG
 // beside the test's output, to be looked at.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "panels/elkiemeles.h"
 #include "platform/font8x8.h"
 #include "platform/palette.h"
+#include "platform/picture_file.h"
 #include "platform/random.h"
 #include "support/expected_layout.h"
 #include "tables/feltolt.h"
@@ -33,29 +31,14 @@ namespace {
 using golden::FramesCase;
 using golden::Sha256;
 
-// An 8-bit indexed PNG with the program's palette; false where it could not be written.
+// Written as the export writes it; false where it could not be.
 bool WritePng(const std::string& path, const platform::Surface& frame) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool ok = info != nullptr && setjmp(png_jmpbuf(png)) == 0;
-  if (ok) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::array<png_color, 256> colors{};
-    for (int i = 0; i < 256; ++i) {
-      const platform::Rgb c = platform::DefaultPalette()[i];
-      colors[i] = {c.r, c.g, c.b};
-    }
-    png_set_PLTE(png, info, colors.data(), static_cast<int>(colors.size()));
-    png_write_info(png, info);
-    for (int y = 0; y < frame.height; ++y) png_write_row(png, &frame.pixels[static_cast<std::size_t>(y) * frame.width]);
-    png_write_end(png, nullptr);
+  try {
+    platform::PictureFile(path, frame, platform::DefaultPalette(), 1).PutInPlace();
+    return true;
+  } catch (const platform::PictureError&) {
+    return false;
   }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && ok;
 }
 
 TEST(GoldenTest, RiverMap) {

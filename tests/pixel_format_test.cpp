@@ -37,6 +37,8 @@ TEST(PixelFormatTest, EachFormatStoresThePaletteColourAsItsBytes) {
       // 10 bits: the nearest of 1023 steps, (252 * 1023 + 127) / 255 = 1011, 84 -> 337.
       {"10-10-10", {0x3ff00000, 0xffc00, 0x3ff, 4, ByteOrder::LeastSignificantFirst}, 12, {0x51, 0x45, 0x35, 0x3f}},
       {"black is all zeros", {0xff0000, 0xff00, 0xff, 4, ByteOrder::LeastSignificantFirst}, 0, {0, 0, 0, 0}},
+      {"a canvas's RGBA, opaque", kRgba, 12, {252, 84, 84, 255}},
+      {"a PNG palette entry", kRgb, 14, {252, 252, 84, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(PixelTableFor(c.format)[c.index], c.bytes) << c.name;
 }
@@ -50,8 +52,8 @@ TEST(PixelFormatTest, WideChannelsReadBackAsTheComponentItself) {
 }
 
 TEST(PixelFormatTest, AnIndexedWindowShowsEachIndexAsItsOwnPixel) {
-  const PixelTable one = IndexPixelTable(1, ByteOrder::LeastSignificantFirst);
-  const PixelTable two = IndexPixelTable(2, ByteOrder::MostSignificantFirst);
+  const PixelTable one = PixelTableFor(kIndex);
+  const PixelTable two = PixelTableFor({.bytesPerPixel = 2, .order = ByteOrder::MostSignificantFirst, .indexed = true});
   for (int i = 0; i < 256; ++i) {
     EXPECT_EQ(one[i][0], i);
     EXPECT_EQ(two[i][0], 0);

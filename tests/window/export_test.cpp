@@ -7,12 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "platform/palette.h"
 #include "support/process.h"
 #include "support/reference.h"
+#include "tools/png_decode_test.h"
 
 #ifndef NAGYITO_PROGRAM
 #error "NAGYITO_PROGRAM must name the program under test"
@@ -65,46 +65,21 @@ struct Picture {
   std::vector<std::uint8_t> samples;  // 8-bit indexed: one index a pixel
 };
 
-void Refused(png_structp png, png_const_charp message) {
-  static_cast<Picture*>(png_get_error_ptr(png))->error = message;
-  png_longjmp(png, 1);
-}
-void Ignored(png_structp, png_const_charp) {}
-
-// libpng checks every chunk's CRC and the zlib stream. `picture` is the caller's, so
-// nothing with a destructor lives in this frame across setjmp.
 bool Read(const fs::path& path, Picture& picture) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
     picture.error = std::strerror(errno);
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &picture, Refused, Ignored);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  picture.width = static_cast<int>(png_get_image_width(png, info));
-  picture.height = static_cast<int>(png_get_image_height(png, info));
-  picture.bitDepth = png_get_bit_depth(png, info);
-  picture.colorType = png_get_color_type(png, info);
-  png_colorp colors = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &colors, &count) != 0)
-    for (int i = 0; i < count; ++i) picture.palette.push_back({colors[i].red, colors[i].green, colors[i].blue});
-  if (picture.colorType == PNG_COLOR_TYPE_PALETTE && picture.bitDepth == 8) {
-    picture.samples.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y)
-      png_read_row(png, &picture.samples[static_cast<std::size_t>(y) * picture.width], nullptr);
-    png_read_end(png, nullptr);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return true;
+  const pngread::Decoded d = pngread::Decode({std::istreambuf_iterator<char>(in), {}}, pngread::Samples::AsStored);
+  picture.error = d.message;
+  picture.width = d.width;
+  picture.height = d.height;
+  picture.bitDepth = d.bitDepth;
+  picture.colorType = d.colorType;
+  for (const png_color& c : d.palette) picture.palette.push_back({c.red, c.green, c.blue});
+  picture.samples = d.pixels;
+  return d.ok;
 }
 
 // Run with no display to fall back on: an export must need none.

@@ -33,16 +33,6 @@ using namespace wayland;
 // How long the compositor may take to answer before the window is given up on.
 constexpr int kAnswerMs = 10000;
 
-PixelTable XrgbTable() {
-  PixelFormat format;
-  format.redMask = 0xFF0000;
-  format.greenMask = 0x00FF00;
-  format.blueMask = 0x0000FF;
-  format.bytesPerPixel = 4;
-  format.order = ByteOrder::LeastSignificantFirst;
-  return PixelTableFor(format);
-}
-
 struct Output {
   Owned<wl_output> output;
   std::uint32_t name = 0;
@@ -80,7 +70,7 @@ class WaylandScreen final : public Screen {
       : display_(std::move(display)),
         wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
         keyboard_(pending_, repeat_),
-        table_(XrgbTable()) {}
+        table_(PixelTableFor(kBgrx)) {}
 
   // The window, mapped and sized; false when the compositor cannot show it.
   bool Open(std::string_view title, int scale) {
@@ -120,10 +110,8 @@ class WaylandScreen final : public Screen {
     ShmBuffer* buffer = buffers_->Take(state_.width * outputScale_, state_.height * outputScale_);
     if (buffer == nullptr) HaltOutOfMemory();
     const bool whole = IsWhole(surface, changed) || buffer->behindOnAll;
-    const Area all{0, 0, surface.width, surface.height};
     if (whole) {
-      FillBeyond(surface, scale_, table_[0], buffer->pixels);
-      MagnifyAreas(surface, std::span(&all, 1), scale_, table_, buffer->pixels);
+      MagnifyWhole(surface, scale_, table_, buffer->pixels);
     } else {
       MagnifyAreas(surface, buffer->behind, scale_, table_, buffer->pixels);
       MagnifyAreas(surface, changed, scale_, table_, buffer->pixels);

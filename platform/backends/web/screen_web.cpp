@@ -15,7 +15,8 @@
 #include "platform/backends/desktop_screen.h"
 #include "platform/backends/web/web_keys.h"
 #include "platform/cp437.h"
-#include "platform/palette.h"
+#include "platform/magnify.h"
+#include "platform/pixel_format.h"
 #include "platform/scale.h"
 
 namespace {
@@ -119,7 +120,7 @@ EM_JS(void, WebUnlisten, (), {
 });
 
 // `areas` holds `count` x, y, width, height; `rgba` the whole surface.
-EM_JS(void, WebPut, (const std::uint32_t* rgba, int w, int h, const int* areas, int count), {
+EM_JS(void, WebPut, (const std::uint8_t* rgba, int w, int h, const int* areas, int count), {
   var page = Module.nagyitoPage;
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
   for (var i = 0; i < count; ++i) {
@@ -145,10 +146,8 @@ WebScreen* openScreen = nullptr;  // the one the page's listeners feed
 
 class WebScreen final : public Screen {
  public:
-  WebScreen(int width, int height) : width_(width), height_(height), rgba_(static_cast<std::size_t>(width) * height) {
-    const Palette& palette = DefaultPalette();
-    for (std::size_t i = 0; i < palette.size(); ++i)  // the bytes R, G, B, A in memory
-      colours_[i] = palette[i].r | palette[i].g << 8 | palette[i].b << 16 | 0xFF000000u;
+  WebScreen(int width, int height)
+      : width_(width), height_(height), rgba_(static_cast<std::size_t>(width) * height * 4) {
     openScreen = this;
     WebListen(keyBuffer, kKeyCapacity);
   }
@@ -164,12 +163,8 @@ class WebScreen final : public Screen {
 
   void Present(const Surface& surface, std::span<const Area> changed) override {
     if (changed.empty()) return;
-    for (const Area& area : changed)
-      for (int y = area.y; y < area.y + area.height; ++y) {
-        const std::uint8_t* from = &surface.pixels[static_cast<std::size_t>(y) * width_ + area.x];
-        std::uint32_t* to = &rgba_[static_cast<std::size_t>(y) * width_ + area.x];
-        for (int x = 0; x < area.width; ++x) to[x] = colours_[from[x]];
-      }
+    // The canvas is the surface's size: the page magnifies it, each pixel left whole.
+    MagnifyAreas(surface, changed, 1, table_, {rgba_.data(), width_ * 4, width_, height_, 4});
     static_assert(sizeof(Area) == 4 * sizeof(int));
     WebPut(rgba_.data(), width_, height_, &changed.data()->x, static_cast<int>(changed.size()));
   }
@@ -202,8 +197,8 @@ class WebScreen final : public Screen {
  private:
   int width_;
   int height_;
-  std::vector<std::uint32_t> rgba_;
-  std::uint32_t colours_[256];
+  std::vector<std::uint8_t> rgba_;
+  PixelTable table_ = PixelTableFor(kRgba);
   std::deque<ScreenEvent> events_;
   bool woken_ = false;
 };

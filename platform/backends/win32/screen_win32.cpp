@@ -1,8 +1,7 @@
 // The desktop window on Windows, through the Win32 API alone: one window whose
-// messages are read on the drawing thread, the surface shown as a 256-colour DIB.
+// messages are read on the drawing thread, the surface magnified into a 32-bit DIB.
 #include <windows.h>
 
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <span>
@@ -12,7 +11,8 @@
 #include "platform/backends/desktop_screen.h"
 #include "platform/backends/win32/cp437_win32.h"
 #include "platform/backends/win32/win32_virtual_keys.h"
-#include "platform/palette.h"
+#include "platform/magnify.h"
+#include "platform/pixel_format.h"
 #include "platform/scale.h"
 #include "platform/utf16.h"
 
@@ -24,12 +24,6 @@ constexpr UINT kWakeMessage = WM_APP + 1;
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-// BITMAPINFO with room for a full palette.
-struct IndexedInfo {
-  BITMAPINFOHEADER header;
-  RGBQUAD colors[256];
-};
-
 double WindowDpi(HWND window);
 
 class Win32Screen final : public Screen {
@@ -38,21 +32,16 @@ class Win32Screen final : public Screen {
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(window_, SW_SHOWMAXIMIZED);
     SetForegroundWindow(window_);
-    Settle();
+    DispatchUntilQuiet();
     RECT client{};
     GetClientRect(window_, &client);
     if (scale_ == 0) scale_ = ScaleForDpi(WindowDpi(window_));
     width_ = (client.right - client.left) / scale_;
     height_ = (client.bottom - client.top) / scale_;
-
-    std::memset(&info_, 0, sizeof info_);
-    info_.header.biSize = sizeof(BITMAPINFOHEADER);
-    info_.header.biPlanes = 1;
-    info_.header.biBitCount = 8;
-    info_.header.biCompression = BI_RGB;
-    info_.header.biClrUsed = 256;
-    const Palette& palette = DefaultPalette();
-    for (int i = 0; i < 256; ++i) info_.colors[i] = {palette[i].b, palette[i].g, palette[i].r, 0};
+    info_.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info_.bmiHeader.biPlanes = 1;
+    info_.bmiHeader.biBitCount = 32;
+    info_.bmiHeader.biCompression = BI_RGB;
   }
   ~Win32Screen() override {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -64,46 +53,42 @@ class Win32Screen final : public Screen {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
 
+  // The surface magnified into a picture of the client area, black beyond it, and the
+  // changed part of that picture put on the window.
   void Present(const Surface& surface, std::span<const Area> changed) override {
-    HDC dc = GetDC(window_);
-    if (dc == nullptr) return;
-    const int shownWidth = surface.width * scale_, shownHeight = surface.height * scale_;
     RECT client{};
     GetClientRect(window_, &client);
-    if (client.right > shownWidth || client.bottom > shownHeight) {
-      // The strips that no whole surface pixel fills, and after a resize the rest of
-      // the client area, show black.
-      HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-      RECT right{shownWidth, 0, client.right, client.bottom};
-      RECT below{0, shownHeight, shownWidth, client.bottom};
-      FillRect(dc, &right, black);
-      FillRect(dc, &below, black);
+    bool whole = IsWhole(surface, changed);
+    if (client.right != picture_.width || client.bottom != picture_.height) {  // resized: a new picture
+      pixels_.assign(static_cast<std::size_t>(client.right) * client.bottom * 4, 0);
+      picture_ = {pixels_.data(), client.right * 4, client.right, client.bottom, 4};
+      info_.bmiHeader.biWidth = client.right;
+      info_.bmiHeader.biHeight = -client.bottom;  // top-down, as the surface is
+      whole = true;
     }
-    // DIB rows start on 4-byte boundaries.
-    const int stride = (surface.width + 3) & ~3;
-    const std::uint8_t* bits = surface.pixels.data();
-    if (stride != surface.width) {
-      padded_.assign(static_cast<std::size_t>(stride) * surface.height, 0);
-      for (int y = 0; y < surface.height; ++y)
-        std::memcpy(&padded_[static_cast<std::size_t>(y) * stride],
-                    &surface.pixels[static_cast<std::size_t>(y) * surface.width],
-                    static_cast<std::size_t>(surface.width));
-      bits = padded_.data();
-    }
-    info_.header.biWidth = surface.width;
-    info_.header.biHeight = -surface.height;  // top-down, as the surface is
-    SetStretchBltMode(dc, COLORONCOLOR);      // whole pixels repeated, none blended
-    // The source rectangle's y counts from the DIB's last row, even for a top-down one.
-    for (const Area& area : changed)
-      StretchDIBits(dc, area.x * scale_, area.y * scale_, area.width * scale_, area.height * scale_, area.x,
-                    surface.height - area.y - area.height, area.width, area.height, bits,
-                    reinterpret_cast<const BITMAPINFO*>(&info_), DIB_RGB_COLORS, SRCCOPY);
+    if (pixels_.empty()) return;  // minimized
+    if (whole)
+      MagnifyWhole(surface, scale_, table_, picture_);
+    else
+      MagnifyAreas(surface, changed, scale_, table_, picture_);
+    HDC dc = GetDC(window_);
+    if (dc == nullptr) return;
+    const auto put = [&](Area out) {
+      // The source rectangle's y counts from the DIB's last row, even for a top-down one.
+      if (out.width > 0 && out.height > 0)
+        StretchDIBits(dc, out.x, out.y, out.width, out.height, out.x, picture_.height - out.y - out.height, out.width,
+                      out.height, pixels_.data(), &info_, DIB_RGB_COLORS, SRCCOPY);
+    };
+    if (whole)
+      put({0, 0, picture_.width, picture_.height});
+    else
+      for (const Area& area : changed) put(Magnified(area, scale_, picture_));
     ReleaseDC(window_, dc);
   }
 
   // Lets the maximizing finish before the client area is measured: under Wine it
   // arrives in steps, as the X server answers. What comes meanwhile is kept.
-  void Settle() {
+  void DispatchUntilQuiet() {
     constexpr int kRounds = 10;
     constexpr DWORD kQuiet = 50;  // ms without a message: the window has settled
     for (int round = 0; round < kRounds; ++round) {
@@ -197,8 +182,10 @@ class Win32Screen final : public Screen {
   int scale_;
   int width_ = 0;
   int height_ = 0;
-  IndexedInfo info_;
-  std::vector<std::uint8_t> padded_;
+  BITMAPINFO info_{};
+  std::vector<std::uint8_t> pixels_;
+  PixelBuffer picture_{};
+  PixelTable table_ = PixelTableFor(kBgrx);
   std::deque<ScreenEvent> pending_;
   Utf16Joiner joiner_;
 };

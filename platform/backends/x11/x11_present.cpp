@@ -28,38 +28,31 @@ Presenter::Presenter(Display* display, Window toplevel, Window target, bool pale
     : display_(display),
       toplevel_(toplevel),
       target_(target),
-      palette_(palette),
       gc_(std::move(gc)),
       image_(std::move(image)),
       scale_(scale) {
   const XImage& described = image_->Described();
   PixelFormat format;
+  format.redMask = static_cast<std::uint32_t>(described.red_mask);
+  format.greenMask = static_cast<std::uint32_t>(described.green_mask);
+  format.blueMask = static_cast<std::uint32_t>(described.blue_mask);
   format.bytesPerPixel = described.bits_per_pixel / 8;
   format.order = described.byte_order == LSBFirst ? ByteOrder::LeastSignificantFirst : ByteOrder::MostSignificantFirst;
-  if (palette_) {
-    table_ = IndexPixelTable(format.bytesPerPixel, format.order);
-  } else {
-    format.redMask = static_cast<std::uint32_t>(described.red_mask);
-    format.greenMask = static_cast<std::uint32_t>(described.green_mask);
-    format.blueMask = static_cast<std::uint32_t>(described.blue_mask);
-    table_ = PixelTableFor(format);
-  }
-  black_ = PixelBytes(0, format);
+  format.indexed = palette;
+  table_ = PixelTableFor(format);
 }
 
 void Presenter::Present(const Surface& surface, std::span<const Area> changed, int windowWidth, int windowHeight) {
   const PixelBuffer buffer = image_->Buffer();
-  const bool whole = IsWhole(surface, changed);
-  // The palette child holds the magnified surface alone; the top-level around it is black.
-  if (whole && !palette_) FillBeyond(surface, scale_, black_, buffer);
-  MagnifyAreas(surface, changed, scale_, table_, buffer);
-  if (!whole) {
+  if (!IsWhole(surface, changed)) {
+    MagnifyAreas(surface, changed, scale_, table_, buffer);
     for (const Area& area : changed) image_->Put(target_, gc_.get(), Magnified(area, scale_, buffer));
     XFlush(display_);
     return;
   }
+  MagnifyWhole(surface, scale_, table_, buffer);
   image_->Put(target_, gc_.get(), {0, 0, buffer.width, buffer.height});
-  // A window grown past the picture since it opened.
+  // A window grown past the picture since it opened, or the top-level around the palette child.
   if (windowWidth > buffer.width)
     XFillRectangle(display_, toplevel_, gc_.get(), buffer.width, 0, static_cast<unsigned>(windowWidth - buffer.width),
                    static_cast<unsigned>(windowHeight));

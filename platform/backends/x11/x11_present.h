@@ -29,12 +29,10 @@ class Presenter {
   Display* display_;
   Window toplevel_;
   Window target_;
-  bool palette_;
   GcResource gc_;  // foreground 0: black on every visual we show on
   std::unique_ptr<Image> image_;
   int scale_;
   PixelTable table_{};
-  std::array<std::uint8_t, 4> black_{};
 };
 
 }  // namespace platform::x11
