@@ -128,7 +128,7 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 std::string Base64Decode(std::string_view text) {
-  // Nettle's decoder also skips blanks and takes unpadded text; a reply has neither.
+  // Nettle's decoder also skips blanks, which a reply never has.
   if (text.size() % 4 != 0) throw std::runtime_error("base64: a length not a multiple of 4");
   base64_decode_ctx context;
   base64_decode_init(&context);
