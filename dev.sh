@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # Sets up what is missing on a Debian machine, builds, and then runs the program
-# (`./dev.sh run`) or all its tests (`./dev.sh test`, warnings as errors); `./dev.sh
-# package` builds, installs, tests and removes the Debian package; `./dev.sh windows`
-# cross-builds build-windows/nagyito.exe and packs its zip and installer; `./dev.sh
-# web` builds the page in build-web/ (index.html, nagyito.js, nagyito.wasm) and
-# `./dev.sh serve [port]` serves it on this machine; `./dev.sh check [style|sanitize|fuzz]`
-# runs the checks beyond the tests (layout and lint, sanitized build, fuzzing).
+# (`./dev.sh run [ARGS...]`: the program and its libraries alone, ARGS passed on), its
+# unit tests (`./dev.sh unit`: the quick loop, no display needed) or all its tests
+# (`./dev.sh test`, warnings as errors); `./dev.sh package` builds, installs, tests and
+# removes the Debian package; `./dev.sh windows` cross-builds build-windows/nagyito.exe
+# and packs its zip and installer; `./dev.sh web` builds the page in build-web/
+# (index.html, nagyito.js, nagyito.wasm) and `./dev.sh serve [port]` serves it on this
+# machine; `./dev.sh check [style|sanitize|fuzz]` runs the checks beyond the tests
+# (layout and lint, sanitized build, fuzzing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$here/build"
+# The program; then what configuring the tests needs (the unit tests need no more);
+# then the rest of the tests and the benchmarks.
 packages=(cmake g++ make pkg-config libx11-dev libxext-dev libwayland-dev libwayland-bin wayland-protocols
-  libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo libgtest-dev libbenchmark-dev libpng-dev nettle-dev)
-test_packages=(xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev libxdamage-dev openbox weston valgrind locales)
+  libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo libpng-dev)
+unit_packages=(libgtest-dev nettle-dev nlohmann-json3-dev)
+test_packages=(libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev libxdamage-dev openbox
+  weston valgrind locales)
 check_packages=(clang libclang-rt-14-dev clang-format clang-tidy)
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
 web_packages=(cmake make emscripten googletest nodejs)
 
 usage() {
-  echo "usage: $0 run|test|package|windows|web|serve [port]|check [style|sanitize|fuzz]" >&2
+  echo "usage: $0 run [ARGS...]|unit|test|package|windows|web|serve [port]|check [style|sanitize|fuzz]" >&2
   exit 2
 }
 
@@ -50,10 +56,21 @@ available() {
   return 0
 }
 
-configure_and_build() {
+# Each command names the options it relies on, so that none is left over from the
+# command before in the same tree.
+configure() {
   cmake -S "$here" -B "$build" "$@" >/dev/null
+}
+
+# Everything, tests and benchmarks too.
+configure_and_build() {
+  configure -DNAGYITO_TESTS=ON -DNAGYITO_BENCHMARKS=ON "$@"
   cmake --build "$build" -j "$(nproc)"
 }
+
+# The targets of the tests labelled unit: a new one goes here too.
+unit_targets=(nagyito_unit_tests nagyito_golden_tests nagyito_terminal_tests nagyito_fuzz_replay nagyito_web_keys_tests
+  nagyito_icon_tests nagyito_ico_tests)
 
 # The unit and window tests of a build with address and undefined-behaviour
 # sanitizers. A report ends its process with status 86. Address and leak reports
@@ -109,19 +126,30 @@ check_fuzz() {
 
 case "${1:-}" in
   run)
+    shift
     install_missing "${packages[@]}"
-    configure_and_build -DNAGYITO_WERROR=OFF -DNAGYITO_WINDOWS=OFF
-    exec "$build/nagyito"
+    # Without the tests the tree has no Windows or web build either.
+    configure -DNAGYITO_WERROR=OFF -DNAGYITO_TESTS=OFF -DNAGYITO_BENCHMARKS=OFF
+    cmake --build "$build" --target nagyito -j "$(nproc)"
+    exec "$build/nagyito" "$@"
+    ;;
+  unit)
+    install_missing "${packages[@]}" "${unit_packages[@]}"
+    # The web edition on: its key mapping is unit-tested here, natively.
+    configure -DNAGYITO_WERROR=ON -DNAGYITO_TESTS=ON -DNAGYITO_BENCHMARKS=OFF -DNAGYITO_WEB=ON
+    cmake --build "$build" --target "${unit_targets[@]}" -j "$(nproc)"
+    # Anchored: the label web-unit is the page's, built by `test`.
+    exec ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -L '^unit$'
     ;;
   test)
     mapfile -t web < <(available "${web_packages[@]}" chromium)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${web[@]}"
-    configure_and_build -DNAGYITO_WERROR=ON -DNAGYITO_WINDOWS=ON
+    install_missing "${packages[@]}" "${unit_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${web[@]}"
+    configure_and_build -DNAGYITO_WERROR=ON -DNAGYITO_WINDOWS=ON -DNAGYITO_WEB=ON
     cd "$build"
     exec ctest --output-on-failure -j "$(nproc)"
     ;;
   package)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+    install_missing "${packages[@]}" "${unit_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
     configure_and_build -DNAGYITO_WERROR=ON
     exec "$here/tools/package_test.sh" "$build"
     ;;
@@ -146,7 +174,7 @@ case "${1:-}" in
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$here/build-web"
     ;;
   check)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${check_packages[@]}"
+    install_missing "${packages[@]}" "${unit_packages[@]}" "${test_packages[@]}" "${check_packages[@]}"
     case "${2:-all}" in
       sanitize) check_sanitize ;;
       fuzz) check_fuzz ;;

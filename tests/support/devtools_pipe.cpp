@@ -4,13 +4,13 @@
 #include "support/devtools_pipe.h"
 
 #include <fcntl.h>
+#include <nettle/base64.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -18,189 +18,40 @@
 
 namespace wintest {
 
-// Recursive descent over the text; nesting depth is bounded, so a hostile reply
-// cannot overflow the stack.
-class JsonReader {
- public:
-  explicit JsonReader(std::string_view text) : text_(text) {}
-
-  Json Document() {
-    Json value = Value(0);
-    Blanks();
-    if (at_ != text_.size()) Fail("text after the value");
-    return value;
-  }
-
- private:
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw std::runtime_error("JSON: " + what + " at offset " + std::to_string(at_));
-  }
-  void Blanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' || text_[at_] == '\n'))
-      ++at_;
-  }
-  bool Take(char c) {
-    Blanks();
-    if (at_ < text_.size() && text_[at_] == c) {
-      ++at_;
-      return true;
-    }
-    return false;
-  }
-  void Expect(char c) {
-    if (!Take(c)) Fail(std::string("'") + c + "' expected");
-  }
-  void Word(std::string_view word) {
-    if (text_.substr(at_, word.size()) != word) Fail("a value expected");
-    at_ += word.size();
-  }
-
-  Json Value(int depth) {
-    if (depth > 64) Fail("nested too deep");
-    Blanks();
-    if (at_ >= text_.size()) Fail("a value expected");
-    Json v;
-    switch (text_[at_]) {
-      case '{':
-        ++at_;
-        v.kind_ = Json::Kind::Object;
-        if (Take('}')) return v;
-        do {
-          Blanks();
-          v.keys_.push_back(StringBody());
-          Expect(':');
-          v.items_.push_back(Value(depth + 1));
-        } while (Take(','));
-        Expect('}');
-        return v;
-      case '[':
-        ++at_;
-        v.kind_ = Json::Kind::Array;
-        if (Take(']')) return v;
-        do v.items_.push_back(Value(depth + 1));
-        while (Take(','));
-        Expect(']');
-        return v;
-      case '"':
-        v.kind_ = Json::Kind::String;
-        v.string_ = StringBody();
-        return v;
-      case 't':
-        Word("true");
-        v.kind_ = Json::Kind::Bool;
-        v.bool_ = true;
-        return v;
-      case 'f':
-        Word("false");
-        v.kind_ = Json::Kind::Bool;
-        return v;
-      case 'n': Word("null"); return v;
-      default: {
-        v.kind_ = Json::Kind::Number;
-        const char* begin = text_.data() + at_;
-        const auto [end, error] = std::from_chars(begin, text_.data() + text_.size(), v.number_);
-        if (error != std::errc() || end == begin) Fail("a value expected");
-        at_ += static_cast<std::size_t>(end - begin);
-        return v;
-      }
-    }
-  }
-
-  unsigned Hex4() {
-    if (at_ + 4 > text_.size()) Fail("a short \\u escape");
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text_.data() + at_, text_.data() + at_ + 4, value, 16);
-    if (error != std::errc() || end != text_.data() + at_ + 4) Fail("a bad \\u escape");
-    at_ += 4;
-    return value;
-  }
-
-  void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-
-  std::string StringBody() {
-    if (at_ >= text_.size() || text_[at_] != '"') Fail("a string expected");
-    ++at_;
-    std::string out;
-    for (;;) {
-      // The long strings (pixels, files) have no escapes: copy up to the next quote or escape.
-      const std::size_t stop = text_.find_first_of("\"\\", at_);
-      if (stop == std::string_view::npos) Fail("an unterminated string");
-      out.append(text_.substr(at_, stop - at_));
-      at_ = stop + 1;
-      if (text_[stop] == '"') return out;
-      if (at_ >= text_.size()) Fail("an unterminated string");
-      const char e = text_[at_++];
-      switch (e) {
-        case '"':
-        case '\\':
-        case '/': out += e; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          char32_t c = Hex4();
-          if (c >= 0xD800 && c < 0xDC00 && text_.substr(at_, 2) == "\\u") {
-            at_ += 2;
-            const char32_t low = Hex4();
-            if (low < 0xDC00 || low >= 0xE000) Fail("a lone surrogate");
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-          } else if (c >= 0xD800 && c < 0xE000) {
-            Fail("a lone surrogate");
-          }
-          AppendUtf8(out, c);
-          break;
-        }
-        default: Fail("a bad escape");
-      }
-    }
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
-
 namespace {
 
-const Json& NullJson() {
-  static const Json null;
-  return null;
-}
+// Deeper than any reply: a hostile one is refused before it costs much.
+constexpr int kMostNested = 64;
 
 const char* KindName(Json::Kind kind) {
   constexpr std::array<const char*, 6> names{"null", "a bool", "a number", "a string", "an array", "an object"};
   return names[static_cast<std::size_t>(kind)];
 }
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 }  // namespace
 
+Json::Kind Json::kind() const {
+  if (!value_) return Kind::Null;
+  switch (value_->type()) {
+    case nlohmann::json::value_t::boolean: return Kind::Bool;
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float: return Kind::Number;
+    case nlohmann::json::value_t::string: return Kind::String;
+    case nlohmann::json::value_t::array: return Kind::Array;
+    case nlohmann::json::value_t::object: return Kind::Object;
+    default: return Kind::Null;
+  }
+}
+
 const std::string& Json::String() const {
-  if (kind_ != Kind::String) throw std::runtime_error(std::string("JSON: a string expected, not ") + KindName(kind_));
-  return string_;
+  if (kind() != Kind::String) throw std::runtime_error(std::string("JSON: a string expected, not ") + KindName(kind()));
+  return value_->get_ref<const std::string&>();
 }
 
 double Json::Number() const {
-  if (kind_ != Kind::Number) throw std::runtime_error(std::string("JSON: a number expected, not ") + KindName(kind_));
-  return number_;
+  if (kind() != Kind::Number) throw std::runtime_error(std::string("JSON: a number expected, not ") + KindName(kind()));
+  return value_->get<double>();
 }
 
 int Json::Int() const {
@@ -210,96 +61,84 @@ int Json::Int() const {
 }
 
 bool Json::Bool() const {
-  if (kind_ != Kind::Bool) throw std::runtime_error(std::string("JSON: a bool expected, not ") + KindName(kind_));
-  return bool_;
+  if (kind() != Kind::Bool) throw std::runtime_error(std::string("JSON: a bool expected, not ") + KindName(kind()));
+  return value_->get<bool>();
 }
 
-const Json& Json::operator[](std::size_t index) const {
-  return kind_ == Kind::Array && index < items_.size() ? items_[index] : NullJson();
+std::size_t Json::size() const { return kind() == Kind::Array || kind() == Kind::Object ? value_->size() : 0; }
+
+// The item shares the document's ownership, so it lives as long as any part of it is held.
+Json Json::operator[](std::size_t index) const {
+  if (kind() != Kind::Array || index >= value_->size()) return {};
+  return Json(std::shared_ptr<const nlohmann::json>(value_, &(*value_)[index]));
 }
 
-const Json& Json::operator[](std::string_view key) const {
-  if (kind_ != Kind::Object) return NullJson();
-  for (std::size_t i = 0; i < keys_.size(); ++i)
-    if (keys_[i] == key) return items_[i];
-  return NullJson();
+Json Json::operator[](std::string_view key) const {
+  if (kind() != Kind::Object) return {};
+  const auto item = value_->find(key);
+  if (item == value_->end()) return {};
+  return Json(std::shared_ptr<const nlohmann::json>(value_, &*item));
 }
 
-Json Json::Parse(std::string_view text) { return JsonReader(text).Document(); }
-
-std::string JsonQuoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          constexpr std::string_view hex = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[static_cast<unsigned char>(c) >> 4];
-          out += hex[c & 0xF];
-        } else {
-          out += c;  // UTF-8 passes through
-        }
-    }
+Json Json::Parse(std::string_view text) {
+  const auto bounded = [](int depth, nlohmann::json::parse_event_t event, const nlohmann::json&) {
+    if (depth > kMostNested &&
+        (event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start))
+      throw std::runtime_error("JSON: nested more than " + std::to_string(kMostNested) + " deep");
+    return true;
+  };
+  try {
+    return Json(std::make_shared<const nlohmann::json>(nlohmann::json::parse(text, bounded)));
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(std::string("JSON: ") + e.what());
   }
-  return out + "\"";
 }
 
-JsonObject& JsonObject::Member(std::string_view key, std::string_view json) {
-  if (!members_.empty()) members_ += ",";
-  members_ += JsonQuoted(key) + ":" + std::string(json);
+std::string JsonQuoted(std::string_view text) { return nlohmann::json(text).dump(); }
+
+JsonObject& JsonObject::Str(std::string_view key, std::string_view value) {
+  members_[std::string(key)] = value;
   return *this;
 }
 
-JsonObject& JsonObject::Str(std::string_view key, std::string_view value) { return Member(key, JsonQuoted(value)); }
-
+// A whole number is written without a fraction: 640, not 640.0.
 JsonObject& JsonObject::Num(std::string_view key, double value) {
   if (!std::isfinite(value)) throw std::invalid_argument("JSON has no infinities");
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return Member(key, std::string_view(text.data(), static_cast<std::size_t>(result.ptr - text.data())));
+  if (value == std::trunc(value) && std::abs(value) < 9.0e15)
+    members_[std::string(key)] = static_cast<std::int64_t>(value);
+  else
+    members_[std::string(key)] = value;
+  return *this;
 }
 
-JsonObject& JsonObject::Bool(std::string_view key, bool value) { return Member(key, value ? "true" : "false"); }
+JsonObject& JsonObject::Bool(std::string_view key, bool value) {
+  members_[std::string(key)] = value;
+  return *this;
+}
 
-JsonObject& JsonObject::Raw(std::string_view key, std::string_view json) { return Member(key, json); }
+JsonObject& JsonObject::Raw(std::string_view key, std::string_view json) {
+  members_[std::string(key)] = nlohmann::ordered_json::parse(json);
+  return *this;
+}
 
 std::string Base64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-    std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 3; ++k) group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
-  }
+  std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
+  base64_encode_raw(out.data(), bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
   return out;
 }
 
 std::string Base64Decode(std::string_view text) {
+  // Nettle's decoder also skips blanks, which a reply never has.
   if (text.size() % 4 != 0) throw std::runtime_error("base64: a length not a multiple of 4");
-  std::array<int, 256> value;
-  value.fill(-1);
-  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
-    value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    const int padding = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
-    std::uint32_t group = 0;
-    for (int k = 0; k < 4; ++k) {
-      const int v = k >= 4 - padding ? 0 : value[static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)])];
-      if (v < 0) throw std::runtime_error("base64: a character outside the alphabet");
-      group = group << 6 | static_cast<std::uint32_t>(v);
-    }
-    for (int k = 0; k < 3 - padding; ++k) out += static_cast<char>((group >> (16 - 8 * k)) & 0xFF);
-  }
+  base64_decode_ctx context;
+  base64_decode_init(&context);
+  std::string out(BASE64_DECODE_LENGTH(text.size()), '\0');
+  std::size_t length = out.size();
+  if (base64_decode_update(&context, &length, reinterpret_cast<std::uint8_t*>(out.data()), text.size(), text.data()) ==
+          0 ||
+      base64_decode_final(&context) == 0)
+    throw std::runtime_error("base64: a character outside the alphabet, or padding out of place");
+  out.resize(length);
   return out;
 }
 
@@ -309,7 +148,7 @@ std::string DevTools::Executable() {
   for (std::size_t at = 0; at <= dirs.size();) {
     const std::size_t end = std::min(dirs.find(':', at), dirs.size());
     for (const char* name : {"chromium", "chromium-browser"}) {
-      const std::string candidate = dirs.substr(at, end - at) + "/" + name;
+      std::string candidate = dirs.substr(at, end - at) + "/" + name;
       if (end > at && access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     at = end + 1;
@@ -346,7 +185,7 @@ DevTools::DevTools(std::vector<std::string> extraArgs) {
                                    "--no-first-run",
                                    "--user-data-dir=" + (profile_ / "profile").string()};
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-  argv.push_back("about:blank");
+  argv.emplace_back("about:blank");
   ProcessOptions options(std::move(argv),
                          {"HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config", "XDG_CACHE_HOME=" + dir + "/cache"});
   options.passFds = {commands[0], answers[1]};

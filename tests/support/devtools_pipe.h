@@ -1,8 +1,8 @@
 // A headless browser driven over its DevTools pipe: commands as NUL-terminated JSON
-// written to its descriptor 3, replies and events read from its descriptor 4. Only as
-// much JSON as the browser tests need: a writer for command parameters and a reader for
-// what comes back.
+// written to its descriptor 3, replies and events read from its descriptor 4.
 #pragma once
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <deque>
@@ -19,52 +19,47 @@
 
 namespace wintest {
 
-// One JSON value as read. Looking up what is not there gives null, so a reply's
-// shape is checked where it is used: String(), Number() and Bool() throw on a value
-// of another kind.
+// One JSON value as read, shared with the document it is part of. Looking up what is
+// not there gives null, so a reply's shape is checked where it is used: String(),
+// Number() and Bool() throw std::runtime_error on a value of another kind.
 class Json {
  public:
   enum class Kind { Null, Bool, Number, String, Array, Object };
 
-  Kind kind() const { return kind_; }
-  bool IsNull() const { return kind_ == Kind::Null; }
+  Json() = default;  // null
+  Kind kind() const;
+  bool IsNull() const { return kind() == Kind::Null; }
   const std::string& String() const;
   double Number() const;
   int Int() const;  // a Number that is a whole int
   bool Bool() const;
-  std::size_t size() const { return items_.size(); }  // of an array or object, else 0
-  const Json& operator[](std::size_t index) const;
-  const Json& operator[](std::string_view key) const;
+  std::size_t size() const;  // of an array or object, else 0
+  Json operator[](std::size_t index) const;
+  Json operator[](std::string_view key) const;
   bool Has(std::string_view key) const { return !(*this)[key].IsNull(); }
 
-  // Throws std::runtime_error naming the offset where `text` stops being JSON.
+  // Throws std::runtime_error saying where `text` stops being JSON.
   static Json Parse(std::string_view text);
 
  private:
-  friend class JsonReader;
-  Kind kind_ = Kind::Null;
-  bool bool_ = false;
-  double number_ = 0;
-  std::string string_;
-  std::vector<std::string> keys_;  // of an object, beside its items_
-  std::vector<Json> items_;
+  explicit Json(std::shared_ptr<const nlohmann::json> value) : value_(std::move(value)) {}
+  std::shared_ptr<const nlohmann::json> value_;  // empty: null
 };
 
 // JSON text of a string, quoted and escaped.
 std::string JsonQuoted(std::string_view text);
 
-// The parameters of a command, member by member: {"a": ..., "b": ...}.
+// The parameters of a command, member by member, in order: {"a": ..., "b": ...}.
 class JsonObject {
  public:
   JsonObject& Str(std::string_view key, std::string_view value);
   JsonObject& Num(std::string_view key, double value);
   JsonObject& Bool(std::string_view key, bool value);
   JsonObject& Raw(std::string_view key, std::string_view json);  // an object or array already written
-  std::string Text() const { return "{" + members_ + "}"; }
+  std::string Text() const { return members_.dump(); }
 
  private:
-  JsonObject& Member(std::string_view key, std::string_view json);
-  std::string members_;
+  nlohmann::ordered_json members_ = nlohmann::ordered_json::object();
 };
 
 std::string Base64Encode(std::string_view bytes);
