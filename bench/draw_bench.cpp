@@ -19,6 +19,7 @@
 #include "panels/kirajzol.h"
 #include "panels/nagyitas.h"
 #include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/random.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"

@@ -5,14 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/checked.h"
-#include "platform/screen.h"
-#include "platform/surface.h"
 
 namespace platform {
 
@@ -66,27 +62,6 @@ Int16 TextHeight(std::string_view text);
 Int16 TextWidth(std::string_view text);
 void SetTextJustify(Word horiz, Word vert);
 void OutTextXY(Int16 x, Int16 y, std::string_view text);
-
-// --- Beyond the drawing calls: how the surface meets a screen. ---
-
-// How InitGraph opens its screen: the program's entry point hands it the desktop
-// window, tests a headless screen. With none set there is no graphics screen.
-using ScreenOpener = std::function<std::unique_ptr<Screen>()>;
-void SetScreenOpener(ScreenOpener opener);
-
-const Surface& GraphSurface();
-// The open screen, or null. Only the drawing thread may use it.
-Screen* GraphScreen();
-// Shows the surface if it changed since it was last shown (force: show it anyway).
-void PresentSurface(bool force = false);
-// Wakes a screen waiting for events; callable from any thread, also with no screen.
-void WakeGraphScreen();
-
-// While set, called with every store into the surface, in order: `count` pixels of
-// `color` from `offset` (y * width + x) on, `step` apart. For benchmarks and tools
-// that record where drawing lands; drawing is slower meanwhile.
-using StoreObserver = std::function<void(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color)>;
-void ObserveStores(StoreObserver observer);
 
 // The palette index a colour is stored as. The surface holds 0..255; the one larger
 // colour the program draws is 256, the strongest edge of a north-east edge image (a

@@ -23,6 +23,7 @@
 #include "app/globalisok.h"
 #include "app/inic.h"
 #include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/palette.h"
 #include "support/process.h"
 

@@ -12,6 +12,7 @@
 #include "app/globalisok.h"
 #include "platform/backends/headless/screen_headless.h"
 #include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/random.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"
