@@ -47,7 +47,7 @@ constexpr char kScaleNote[] =
     "Windows), else it is 1.\n";
 #endif
 
-ParsedOptions Failure(std::string why) {
+ParsedOptions Failure(const std::string& why) {
   ParsedOptions parsed;
   parsed.end = true;
   parsed.status = 2;
