@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bemutatas.h"
+#include "app/futtatas.h"
 #include "app/frames.h"
 #include "app/globalisok.h"
 #include "app/inic.h"

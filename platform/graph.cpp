@@ -173,7 +173,7 @@ std::optional<PixelBlock> DirectPixels(std::int32_t x1, std::int32_t y1, std::in
   if (detail::observer || ax1 > ax2 || ay1 > ay2 || ax1 < c.x1 || ay1 < c.y1 || ax2 > c.x2 || ay2 > c.y2)
     return std::nullopt;
   detail::MarkStoring(static_cast<int>(ax1), static_cast<int>(ay1), static_cast<int>(ax2), static_cast<int>(ay2));
-  return PixelBlock(&surface.At(static_cast<int>(ax1), static_cast<int>(ay1)), surface.width, x1, y1);
+  return PixelBlock{&surface.At(static_cast<int>(ax1), static_cast<int>(ay1)), surface.width, x1, y1};
 }
 
 void Rectangle(Int16 x1, Int16 y1, Int16 x2, Int16 y2) {

@@ -73,17 +73,12 @@ constexpr std::uint8_t PixelColor(std::uint32_t color) {
 }
 
 // A rectangle of the surface that a whole image may be stored into directly.
-class PixelBlock {
- public:
-  PixelBlock(std::uint8_t* first, std::ptrdiff_t stride, int x1, int y1)
-      : first_(first), stride_(stride), x1_(x1), y1_(y1) {}
+struct PixelBlock {
+  std::uint8_t* first;  // pixel (x1, y1)
+  std::ptrdiff_t stride;
+  int x1, y1;
   // Pixel (x, y) of the viewport; holds a palette index.
-  std::uint8_t& At(int x, int y) const { return first_[(y - y1_) * stride_ + (x - x1_)]; }
-
- private:
-  std::uint8_t* first_;
-  std::ptrdiff_t stride_;
-  int x1_, y1_;
+  std::uint8_t& At(int x, int y) const { return first[(y - y1) * stride + (x - x1)]; }
 };
 
 // Pixels (x1, y1) to (x2, y2) of the viewport, when storing PixelColor(c) into each

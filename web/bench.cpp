@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bemutatas.h"
+#include "app/futtatas.h"
 #include "app/globalisok.h"
 #include "platform/backends/headless/screen_headless.h"
 #include "platform/graph.h"
