@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/futtatas.h"
 #include "app/frames.h"
+#include "app/futtatas.h"
 #include "app/globalisok.h"
 #include "app/inic.h"
 #include "bench/store_trace.h"
