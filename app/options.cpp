@@ -114,13 +114,11 @@ ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable, con
         parsed.options.exportDir = optarg;
         break;
       case kSize: size = optarg; break;
-      default: {
-        const std::string_view given = argv[optind - 1];
+      default:
         if (optopt == kScale) return Failure("option '--scale' needs a value");
         if (optopt == kExport) return Failure("option '--export' needs a directory");
         if (optopt == kSize) return Failure("option '--size' needs a value");
-        return Failure("unknown option '" + std::string(given) + "'");
-      }
+        return Failure("unknown option '" + std::string(argv[optind - 1]) + "'");
     }
   }
   if (optind < argc) return Failure("unexpected argument '" + std::string(argv[optind]) + "'");

@@ -64,7 +64,7 @@ void Tiles::Fill(Surface& surface, std::uint8_t color) {
   for (const int t : visit_) {
     const Content& c = now_[static_cast<std::size_t>(t)];
     if (c.kind == Content::kUniform && c.color == color) continue;
-    Content& changing = Changing(t);  // listed as other again, until its runs are settled
+    Content& changing = Changing(t);  // listed as other again, until its runs are flushed
     if (c.kind != Content::kAnything && c.color == color) {
       changing.kind = Content::kWaiting;
       changing.matched = 0;
