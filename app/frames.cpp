@@ -13,6 +13,7 @@
 #include "app/futtatas.h"
 #include "platform/backends/headless/screen_headless.h"
 #include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/palette.h"
 
 namespace {

@@ -1,11 +1,26 @@
 #include "app/futtatas.h"
 
-#include "app/bemutatas.h"
 #include "app/globalisok.h"
+#include "app/inic.h"
+#include "panels/elkiemeles.h"
+#include "panels/kicsinyites.h"
+#include "panels/kirajzol.h"
+#include "panels/nagyitas.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"
+
+void Bemutatas(const FuggvenyTabla& T) {
+  Inic();
+  Kirajzol(A[1], T);
+  NagyitDuplazva(A[2], T);
+  NagyitAtlagolva(A[3], T);
+  KicsinyitElhagyva(A[4], T);
+  KicsinyitAtlagolva(A[5], T);
+  Elkiemeles(A[6], T, Eszak);
+  Elkiemeles(A[7], T, EszakKelet);
+}
 
 void Futtatas() {
   FolyoGeneralas(FT[0]);

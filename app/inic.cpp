@@ -10,10 +10,6 @@ using namespace platform;
 // Handed to InitGraph, which records it; where driver files would be looked for.
 constexpr std::string_view Hol_A_BGI = "C:\\GRAFIKA";
 
-Tomb<FuggvenyTabla, 0, 3> FT;
-Tomb<Ablak, 1, 7> A;
-Int16 XMax, YMax, XMin, YMin, Szel, Mag;
-
 void Inic() {
   std::int16_t GrDriver = Detect;
   std::int16_t GrMode = 0;  // chosen by the detection

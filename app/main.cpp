@@ -14,7 +14,7 @@
 #endif
 #include "platform/console.h"
 #include "platform/descriptors.h"
-#include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/halt.h"
 #include "platform/terminal.h"
 

@@ -47,7 +47,7 @@ constexpr char kScaleNote[] =
     "Windows), else it is 1.\n";
 #endif
 
-ParsedOptions Failure(std::string why) {
+ParsedOptions Failure(const std::string& why) {
   ParsedOptions parsed;
   parsed.end = true;
   parsed.status = 2;
@@ -114,13 +114,11 @@ ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable, con
         parsed.options.exportDir = optarg;
         break;
       case kSize: size = optarg; break;
-      default: {
-        const std::string_view given = argv[optind - 1];
+      default:
         if (optopt == kScale) return Failure("option '--scale' needs a value");
         if (optopt == kExport) return Failure("option '--export' needs a directory");
         if (optopt == kSize) return Failure("option '--size' needs a value");
-        return Failure("unknown option '" + std::string(given) + "'");
-      }
+        return Failure("unknown option '" + std::string(argv[optind - 1]) + "'");
     }
   }
   if (optind < argc) return Failure("unexpected argument '" + std::string(argv[optind]) + "'");

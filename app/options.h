@@ -3,7 +3,7 @@
 
 #include <string>
 
-// The surface an export draws on, unless --size says otherwise: the worked example's.
+// The surface an export draws on, unless --size says otherwise.
 inline constexpr int kExportWidth = 640;
 inline constexpr int kExportHeight = 480;
 inline constexpr int kMaxExportSide = 16384;  // as large as a window may be

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/bemutatas.h"
 #include "app/frames.h"
+#include "app/futtatas.h"
 #include "app/globalisok.h"
 #include "app/inic.h"
 #include "bench/store_trace.h"
@@ -19,6 +19,7 @@
 #include "panels/kirajzol.h"
 #include "panels/nagyitas.h"
 #include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/random.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"

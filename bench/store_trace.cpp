@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/graph.h"
+#include "platform/graph_screen.h"
 
 namespace bench {
 

@@ -1,12 +1,14 @@
-// What the graph layer's files share: the surface, the drawing state, and the one
-// place every store outside PutPixel's inline path reports to.
+// What the graph layer's files share: the surface, its tiles, the drawing state, and
+// the one place every store outside PutPixel's inline path reports to.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/surface.h"
+#include "platform/tiles.h"
 
 namespace platform::detail {
 
@@ -26,17 +28,29 @@ struct DrawingState {
 };
 
 extern Surface surface;
+extern Tiles tiles;  // what each tile of the surface holds, and held when last shown
 extern DrawingState state;
+extern StoreObserver observer;
+extern bool surfaceChanged;  // since the last present
+
+// Opens or shuts PutPixel's inline path after any of the above changed.
+void UpdatePixelPath();
 
 // What GraphResult will report.
 void SetGraphResult(std::int16_t result);
 
-// Every store outside PutPixel's inline path reports to both. Touched marks pixels
-// x1..x2, y1..y2 (absolute, inclusive, within the surface) changed: once for a run,
-// or up front for drawing that stores many scattered pixels (text). Heard tells the
-// observer, if one is set, of `count` pixels of `color` from `offset` (y * width + x)
-// on, `step` apart.
-void Touched(int x1, int y1, int x2, int y2);
-void Heard(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color);
+// Opens the screen unless it is open, sized as the surface, which then holds 0
+// throughout. False when there is none to open.
+bool OpenScreen();
+// Closes it, and leaves no surface.
+void CloseScreen();
+
+// Every store outside PutPixel's inline path reports to both. MarkStoring records
+// that pixels x1..x2, y1..y2 (absolute, inclusive, within the surface) are about to
+// be stored into: once for a run, or up front for drawing that stores many scattered
+// pixels (text). ReportStore tells the observer, if one is set, of `count` pixels of
+// `color` from `offset` (y * width + x) on, `step` apart.
+void MarkStoring(int x1, int y1, int x2, int y2);
+void ReportStore(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color);
 
 }  // namespace platform::detail

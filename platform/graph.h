@@ -5,14 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/checked.h"
-#include "platform/screen.h"
-#include "platform/surface.h"
 
 namespace platform {
 
@@ -67,27 +63,6 @@ Int16 TextWidth(std::string_view text);
 void SetTextJustify(Word horiz, Word vert);
 void OutTextXY(Int16 x, Int16 y, std::string_view text);
 
-// --- Beyond the drawing calls: how the surface meets a screen. ---
-
-// How InitGraph opens its screen: the program's entry point hands it the desktop
-// window, tests a headless screen. With none set there is no graphics screen.
-using ScreenOpener = std::function<std::unique_ptr<Screen>()>;
-void SetScreenOpener(ScreenOpener opener);
-
-const Surface& GraphSurface();
-// The open screen, or null. Only the drawing thread may use it.
-Screen* GraphScreen();
-// Shows the surface if it changed since it was last shown (force: show it anyway).
-void PresentSurface(bool force = false);
-// Wakes a screen waiting for events; callable from any thread, also with no screen.
-void WakeGraphScreen();
-
-// While set, called with every store into the surface, in order: `count` pixels of
-// `color` from `offset` (y * width + x) on, `step` apart. For benchmarks and tools
-// that record where drawing lands; drawing is slower meanwhile.
-using StoreObserver = std::function<void(std::size_t offset, std::size_t count, std::size_t step, std::uint8_t color)>;
-void ObserveStores(StoreObserver observer);
-
 // The palette index a colour is stored as. The surface holds 0..255; the one larger
 // colour the program draws is 256, the strongest edge of a north-east edge image (a
 // river cell under land): white sets it apart from 0, its opposite, which is black,
@@ -98,17 +73,12 @@ constexpr std::uint8_t PixelColor(std::uint32_t color) {
 }
 
 // A rectangle of the surface that a whole image may be stored into directly.
-class PixelBlock {
- public:
-  PixelBlock(std::uint8_t* first, std::ptrdiff_t stride, int x1, int y1)
-      : first_(first), stride_(stride), x1_(x1), y1_(y1) {}
+struct PixelBlock {
+  std::uint8_t* first;  // pixel (x1, y1)
+  std::ptrdiff_t stride;
+  int x1, y1;
   // Pixel (x, y) of the viewport; holds a palette index.
-  std::uint8_t& At(int x, int y) const { return first_[(y - y1_) * stride_ + (x - x1_)]; }
-
- private:
-  std::uint8_t* first_;
-  std::ptrdiff_t stride_;
-  int x1_, y1_;
+  std::uint8_t& At(int x, int y) const { return first[(y - y1) * stride + (x - x1)]; }
 };
 
 // Pixels (x1, y1) to (x2, y2) of the viewport, when storing PixelColor(c) into each

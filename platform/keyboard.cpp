@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/halt.h"
 
 namespace platform {

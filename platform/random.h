@@ -28,6 +28,9 @@ class RandomSource final : public RandomDraws {
   std::mt19937 generator_{0};
 };
 
-RandomSource& Random();
+inline RandomSource& Random() {
+  static RandomSource source;  // created, and so seeded, on first use
+  return source;
+}
 
 }  // namespace platform

@@ -36,7 +36,7 @@ void OutTextXY(Int16 x, Int16 y, std::string_view text) {
   const int x1 = std::max(cut.x1, left), y1 = std::max(cut.y1, top);
   const int x2 = std::min(cut.x2, left + width - 1), y2 = std::min(cut.y2, top + kGlyphSize - 1);
   if (x1 > x2 || y1 > y2) return;
-  detail::Touched(x1, y1, x2, y2);
+  detail::MarkStoring(x1, y1, x2, y2);
   const std::uint8_t color = state.color;
   std::uint8_t* const pixels = surface.pixels.data();
   const std::ptrdiff_t stride = surface.width;
@@ -57,7 +57,7 @@ void OutTextXY(Int16 x, Int16 y, std::string_view text) {
         bits &= ~(0x80u >> col);
         const std::ptrdiff_t at = py * stride + gx + col;
         pixels[at] = color;
-        detail::Heard(static_cast<std::size_t>(at), 1, 1, color);
+        detail::ReportStore(static_cast<std::size_t>(at), 1, 1, color);
       }
     }
   }

@@ -44,7 +44,7 @@ Tiles::Content& Tiles::Changing(int t) {
   return now_[static_cast<std::size_t>(t)];
 }
 
-void Tiles::FillTile(Surface& surface, int t, std::uint8_t color) {
+void Tiles::FillTile(Surface& surface, int t, std::uint8_t color) const {
   const int x = t % across_ * kTileWidth, y = t / across_ * kTileHeight;
   FillRect(surface, x, y, std::min(surface.width, x + kTileWidth) - 1, std::min(surface.height, y + kTileHeight) - 1,
            color);
@@ -64,7 +64,7 @@ void Tiles::Fill(Surface& surface, std::uint8_t color) {
   for (const int t : visit_) {
     const Content& c = now_[static_cast<std::size_t>(t)];
     if (c.kind == Content::kUniform && c.color == color) continue;
-    Content& changing = Changing(t);  // listed as other again, until its runs are settled
+    Content& changing = Changing(t);  // listed as other again, until its runs are flushed
     if (c.kind != Content::kAnything && c.color == color) {
       changing.kind = Content::kWaiting;
       changing.matched = 0;
@@ -96,13 +96,13 @@ void Tiles::Fill(Surface& surface, std::uint8_t color) {
   fillColor_ = color;
 }
 
-void Tiles::Draw(Surface& surface, int t, const Segment& s) {
+void Tiles::Draw(Surface& surface, int t, const Segment& s) const {
   const int x = t % across_ * kTileWidth, y = t / across_ * kTileHeight;
   FillRect(surface, x + CornerX(s.from), y + CornerY(s.from), x + CornerX(s.to), y + CornerY(s.to), s.color);
 }
 
 // A waiting tile gets what it was to hold.
-void Tiles::Settle(Surface& surface, int t) {
+void Tiles::FlushTile(Surface& surface, int t) {
   Content& c = now_[static_cast<std::size_t>(t)];
   if (c.kind != Content::kWaiting) return;
   if (c.matched < c.count) {
@@ -122,7 +122,7 @@ void Tiles::Store(Surface& surface, int t, const Segment& s) {
       ++c.matched;  // the surface holds it already
       return;
     }
-    Settle(surface, t);
+    FlushTile(surface, t);
   }
   if (c.kind == Content::kUniform && s.color == c.color) return;
   Draw(surface, t, s);
@@ -147,25 +147,25 @@ void Tiles::Run(Surface& surface, int x1, int y1, int x2, int y2, std::uint8_t c
   }
 }
 
-void Tiles::Touch(Surface& surface, int x1, int y1, int x2, int y2) {
+void Tiles::Forget(Surface& surface, int x1, int y1, int x2, int y2) {
   for (int ty = y1 / kTileHeight; ty <= y2 / kTileHeight; ++ty)
     for (int tx = x1 / kTileWidth; tx <= x2 / kTileWidth; ++tx) {
       const int t = ty * across_ + tx;
       Changing(t);
-      Settle(surface, t);
+      FlushTile(surface, t);
       now_[static_cast<std::size_t>(t)].kind = Content::kAnything;
     }
 }
 
 // Only a changed tile can be waiting.
-void Tiles::Settle(Surface& surface) {
+void Tiles::Flush(Surface& surface) {
   if (!waiting_) return;
-  for (const int t : changed_) Settle(surface, t);
+  for (const int t : changed_) FlushTile(surface, t);
   waiting_ = false;
 }
 
 TileMask Tiles::Differences(Surface& surface) {
-  Settle(surface);
+  Flush(surface);
   TileMask mask;
   mask.across = across_;
   mask.down = down_;

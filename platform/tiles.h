@@ -31,13 +31,14 @@ class Tiles {
   // one pixel wide or high: stored, unless it only draws again what its tiles hold.
   void Run(Surface& surface, int x1, int y1, int x2, int y2, std::uint8_t color);
 
-  // Pixels x1..x2, y1..y2 are about to be stored into in some other way.
-  void Touch(Surface& surface, int x1, int y1, int x2, int y2);
+  // Pixels x1..x2, y1..y2 are about to be stored into in some other way: their tiles
+  // are recorded as holding anything.
+  void Forget(Surface& surface, int x1, int y1, int x2, int y2);
 
   // Stores what fills left waiting: afterwards the surface holds every pixel.
-  void Settle(Surface& surface);
+  void Flush(Surface& surface);
 
-  // Settles, and marks where the surface may differ from what was last shown.
+  // Flushes, and marks where the surface may differ from what was last shown.
   TileMask Differences(Surface& surface);
 
   // The surface, as it is now, has been shown: the `whole` of it, or what Differences
@@ -65,10 +66,10 @@ class Tiles {
 
  private:
   Content& Changing(int t);
-  void Draw(Surface& surface, int t, const Segment& segment);
-  void Settle(Surface& surface, int t);
+  void Draw(Surface& surface, int t, const Segment& segment) const;
+  void FlushTile(Surface& surface, int t);
   void Store(Surface& surface, int t, const Segment& segment);
-  void FillTile(Surface& surface, int t, std::uint8_t color);
+  void FillTile(Surface& surface, int t, std::uint8_t color) const;
 
   int across_ = 0, down_ = 0;
   std::vector<Content> now_, shown_;

@@ -1,26 +1,24 @@
 #include "tables/folyo_generalas.h"
 
+namespace {
+
+// The next row or column from `at` for the draw R: one on below `elore`, the same
+// below `elore + helyben`, else one back.
+Int16 Lep(Int16 at, double R, double elore, double helyben) {
+  if (R < elore) return at + 1;
+  if (R < elore + helyben) return at;
+  return at - 1;
+}
+
+}  // namespace
+
 void Arkotas(FuggvenyTabla& T, Int16& I0, Int16& J0, double RI1, double RI2, double RJ1, double RJ2,
              platform::RandomDraws& forras) {
   const Byte M = T.FV[I0][J0];  // the river value
   Int16 DB = 0;
   while (I0 >= 3 && I0 <= T.N - 2 && J0 >= 3 && J0 <= T.M - 2) {
-    Int16 I;
-    double R = forras.Real();
-    if (R < RI1)
-      I = I0 + 1;
-    else if (R < RI1 + RI2)
-      I = I0;
-    else
-      I = I0 - 1;
-    Int16 J;
-    R = forras.Real();
-    if (R < RJ1)
-      J = J0 + 1;
-    else if (R < RJ1 + RJ2)
-      J = J0;
-    else
-      J = J0 - 1;
+    const Int16 I = Lep(I0, forras.Real(), RI1, RI2);
+    const Int16 J = Lep(J0, forras.Real(), RJ1, RJ2);
     T.FV[I][J] = M;
     T.FV[I + 1][J] = M;
     T.FV[I][J + 1] = M;

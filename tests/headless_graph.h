@@ -8,6 +8,7 @@
 
 #include "platform/backends/headless/screen_headless.h"
 #include "platform/graph.h"
+#include "platform/graph_screen.h"
 
 class HeadlessGraph {
  public:

@@ -37,9 +37,10 @@ def main():
         "",
         "const std::array<Glyph, 256> kFont8x8 = {{",
     ]
-    for code, rows in enumerate(glyphs(sys.argv[1])):
-        cells = ", ".join(f"0x{b:02X}" for b in rows)
-        out.append(f"    {{{cells}}},  // 0x{code:02X}")
+    font = glyphs(sys.argv[1])
+    for code in range(0, 256, 2):  # two glyphs a line
+        pair = ", ".join("{" + ", ".join(f"0x{b:02X}" for b in rows) + "}" for rows in font[code:code + 2])
+        out.append(f"    {pair},  // 0x{code:02X}, 0x{code + 1:02X}")
     out += ["}};", "", "}  // namespace platform", ""]
     sys.stdout.write("\n".join(out))
 

@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/bemutatas.h"
+#include "app/futtatas.h"
 #include "app/globalisok.h"
 #include "platform/backends/headless/screen_headless.h"
 #include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/random.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"

@@ -1,10 +1,13 @@
-// The page's console speaks UTF-8.
+// The page's console speaks UTF-8. Its standard descriptors are that console and are
+// always there, and it has no terminal: keys come from the page alone.
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/descriptors.h"
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {
@@ -25,5 +28,13 @@ void WriteConsoleLine(std::string_view cp437Text) {
   }
   WriteLine(cp437Text);
 }
+
+// Looking would also bring the whole file system into the page.
+void KeepStandardDescriptorsOpen() {}
+
+struct TerminalSession::State {};
+
+TerminalSession::TerminalSession() = default;
+TerminalSession::~TerminalSession() = default;
 
 }  // namespace platform

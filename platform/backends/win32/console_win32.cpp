@@ -9,6 +9,7 @@
 
 #include "platform/backends/win32/cp437_win32.h"
 #include "platform/console.h"
+#include "platform/descriptors.h"
 
 namespace platform {
 namespace {
@@ -43,5 +44,9 @@ void WriteConsoleLine(std::string_view cp437Text) {
   const std::string bytes = BytesIn(consoleCodePage != 0 ? consoleCodePage : GetACP(), cp437Text);
   WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
+
+// A Windows process without standard handles gets null ones, which no file it opens
+// can take the place of.
+void KeepStandardDescriptorsOpen() {}
 
 }  // namespace platform
