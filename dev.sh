@@ -112,7 +112,8 @@ check_style() {
   cmake --build "$tree" --target nagyito -j "$(nproc)" >/dev/null
   mapfile -t files < <(git -C "$here" ls-files 'app/*.cpp' 'tables/*.cpp' 'panels/*.cpp' 'platform/*.cpp' |
     grep -v -E '^platform/backends/(win32|web)/')
-  (cd "$here" && printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$tree" --quiet)
+  (cd "$here" && printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$tree" --quiet) 2>&1 |
+    { grep -v -E '^[0-9]+ warnings? generated\.$' || true; }
 }
 
 # The terminal key decoder under libFuzzer for a minute, from the committed corpus.
