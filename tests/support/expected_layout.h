@@ -1,5 +1,5 @@
-// The layout on a 640 x 480 surface as the worked example gives it, written out here
-// once, apart from the program's own table, for the tests that hold the program to it.
+// The layout on a 640 x 480 surface, written out here once, apart from the program's
+// own table, for the tests that hold the program to it.
 #pragma once
 
 namespace layout {

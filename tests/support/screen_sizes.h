@@ -1,5 +1,5 @@
 // The screen sizes the real program is run at, one table for the Linux and the Windows
-// builds: from the smallest its layout allows, through odd ones and the worked example,
+// builds: from the smallest its layout allows, through odd ones and the classic 640 x 480,
 // to 4K.
 #pragma once
 
@@ -15,7 +15,7 @@ inline constexpr std::array<std::pair<int, int>, 9> kScreenSizes{{
     {161, 121},  // odd
     {320, 200},
     {640, 400},  // the enlarged images run past their windows' bottom
-    {640, 480},  // the worked example
+    {640, 480},  // the classic VGA size
     {800, 600},
     {1024, 768},
     {1920, 1080},
