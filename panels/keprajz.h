@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <type_traits>
 
+#include "panels/kepterulet.h"
 #include "platform/checked.h"
 #include "platform/graph.h"
 #include "tables/fuggveny_tabla.h"
@@ -53,14 +53,12 @@ struct Kozvetlen {
 
 }  // namespace keprajz
 
-// The image of T that `szabaly` makes over `t`: row by row into the surface when every
-// pixel lands there and every index a loop over T's cells in use can take is in range,
-// else (and after a colour out of range) in the checked order, pixel by pixel.
+// The image of T that `szabaly` makes over `t`: row by row into the surface where
+// KozvetlenKep allows, else (and after a colour out of range) in the checked order.
 template <class Szabaly>
 void Rajzol(const FuggvenyTabla& T, Tartomany t, Szabaly szabaly) {
   const std::int32_t elso = t.Lepes * (t.Tol - 1) + 1;
-  const auto kep = Indexelheto(T) ? platform::DirectPixels(elso, elso, t.Lepes * t.IgX, t.Lepes * t.IgY) : std::nullopt;
-  if (kep) {
+  if (const auto kep = KozvetlenKep(T, elso, elso, t.Lepes * t.IgX, t.Lepes * t.IgY)) {
     keprajz::Kozvetlen k{T, *kep};
     for (std::int32_t y = t.Tol; y <= t.IgY; ++y)
       for (std::int32_t x = t.Tol; x <= t.IgX; ++x) szabaly(k, x, y);
