@@ -117,10 +117,6 @@ EM_JS(void, WebPut, (const std::uint8_t* rgba, int w, int h, const int* areas, i
 EM_ASYNC_JS(void, WebWait, (), {
   await new Promise(function(resolve) { Module.nagyitoPage.wake = resolve; });
 });
-
-EM_JS(void, WebResolve, (), {
-  Module.nagyitoPage.resolve();
-});
 // clang-format on
 
 namespace platform {
@@ -169,7 +165,7 @@ class WebScreen final : public Screen {
 
   void PostWake() override {
     woken_ = true;
-    WebResolve();
+    EM_ASM(Module.nagyitoPage.resolve());
   }
 
   // False when the event is dropped, as one the program never saw.
