@@ -166,13 +166,9 @@ class Win32Screen final : public Screen {
   // The window procedure's part; false leaves the message to DefWindowProc.
   bool Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-      case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(window_, &paint);
-        EndPaint(window_, &paint);
+      case WM_PAINT:  // DefWindowProc validates what it is to paint
         pending_.push_back(Repaint{});
-        return true;
-      }
+        return false;
       case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) pending_.push_back(Repaint{});
         return false;
