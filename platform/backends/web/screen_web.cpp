@@ -76,14 +76,12 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
     page.resolve();
   };
   // A zoom or another display may change the device pixels a CSS pixel without a
-  // resize; a query for the present ratio says when it no longer holds.
-  page.watchRatio = function() {
+  // resize; a query for the present ratio says when it no longer holds. Its change
+  // calls this again with the event: a resize, and a query for the new ratio.
+  page.watchRatio = function(changed) {
+    if (changed) page.onResize();
     page.ratio = matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
-    page.ratio.addEventListener("change", page.onRatio, {once: true});
-  };
-  page.onRatio = function() {
-    page.watchRatio();
-    page.onResize();
+    page.ratio.addEventListener("change", page.watchRatio, {once: true});
   };
   page.watchRatio();
   addEventListener("keydown", page.onKey);
@@ -102,7 +100,7 @@ EM_JS(void, WebUnlisten, (), {
   var page = Module.nagyitoPage;
   removeEventListener("keydown", page.onKey);
   removeEventListener("resize", page.onResize);
-  page.ratio.removeEventListener("change", page.onRatio);
+  page.ratio.removeEventListener("change", page.watchRatio);
 });
 
 // `areas` holds `count` x, y, width, height; `rgba` the whole surface.
