@@ -10,23 +10,18 @@
 #include "platform/terminal.h"
 
 namespace platform {
-namespace {
-
-void WriteLine(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
-}  // namespace
 
 void WriteConsoleLine(std::string_view cp437Text) {
+  std::string utf8;
   try {
-    WriteLine(Cp437ToUtf8(cp437Text));
-    return;
+    utf8 = Cp437ToUtf8(cp437Text);
   } catch (const std::bad_alloc&) {
   }
-  WriteLine(cp437Text);
+  // Out of memory, the bytes as they are; only empty text converts to nothing.
+  const std::string_view line = utf8.empty() ? cp437Text : utf8;
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 // Looking would also bring the whole file system into the page.

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,29 +20,21 @@
 #include "platform/pixel_format.h"
 #include "platform/scale.h"
 
-namespace {
-
-// The longest key name the program takes is shorter; a longer one is no key of ours.
-constexpr int kKeyCapacity = 16;
-char16_t keyBuffer[kKeyCapacity];
-
-}  // namespace
-
 // The page's side, in JavaScript: laid out by hand, not by clang-format.
 // clang-format off
 
-// The scale the page's address asks for (?scale=N) into `text`, a character beyond
-// ASCII as 0x7F: its whole length, -1 if it asks for none.
-EM_JS(int, WebAskedScale, (char* text, int capacity), {
+// The scale the page's address asks for (?scale=N) when it is one character, a
+// character beyond ASCII as 0x7F; 0 for none or a longer one, which is no scale.
+EM_JS(char, WebAskedScale, (), {
   var asked = new URLSearchParams(location.search).get("scale");
-  if (asked === null) return -1;
-  for (var i = 0; i < asked.length && i < capacity; ++i) HEAPU8[text + i] = Math.min(asked.charCodeAt(i), 0x7F);
-  return asked.length;
+  return asked !== null && asked.length === 1 ? Math.min(asked.charCodeAt(0), 0x7F) : 0;
 });
 
 // Sizes the canvas for the surface: the window's device pixels over the scale (0: the
 // display's whole device pixels per CSS pixel). 0 when the page has no canvas to draw on.
-EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title), {
+// Keys and resizes reach the screen from then on: the keydown listener asks the program
+// whether it takes the key, and leaves the browser those it does not.
+EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* key, int capacity), {
   var canvas = document.getElementById("screen");
   var context = canvas && canvas.getContext && canvas.getContext("2d", {alpha: false});
   if (!context) return 0;
@@ -67,13 +60,6 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title), {
   document.title = UTF8ToString(title);
   HEAP32[size >> 2] = w;
   HEAP32[(size >> 2) + 1] = h;
-  return 1;
-});
-
-// Keys and resizes reach the screen from here on: the keydown listener asks the
-// program whether it takes the key, and leaves the browser those it does not.
-EM_JS(void, WebListen, (char16_t* key, int capacity), {
-  var page = Module.nagyitoPage;
   page.onKey = function(e) {
     var name = e.key || "";
     if (ABORT || name.length > capacity) return;
@@ -90,15 +76,12 @@ EM_JS(void, WebListen, (char16_t* key, int capacity), {
     page.resolve();
   };
   // A zoom or another display may change the device pixels a CSS pixel without a
-  // resize; a query for the present ratio says when it no longer holds.
-  page.watchRatio = function() {
+  // resize; a query for the present ratio says when it no longer holds. Its change
+  // calls this again with the event: a resize, and a query for the new ratio.
+  page.watchRatio = function(changed) {
+    if (changed) page.onResize();
     page.ratio = matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
-    page.ratio.addEventListener("change", page.onRatio);
-  };
-  page.onRatio = function() {
-    page.ratio.removeEventListener("change", page.onRatio);
-    page.watchRatio();
-    page.onResize();
+    page.ratio.addEventListener("change", page.watchRatio, {once: true});
   };
   page.watchRatio();
   addEventListener("keydown", page.onKey);
@@ -110,36 +93,36 @@ EM_JS(void, WebListen, (char16_t* key, int capacity), {
     Asyncify.whenDone().then(function(status) { exit(status); },
                              function(e) { if (!(e instanceof ExitStatus)) throw e; });
   }
+  return 1;
 });
 
 EM_JS(void, WebUnlisten, (), {
   var page = Module.nagyitoPage;
   removeEventListener("keydown", page.onKey);
   removeEventListener("resize", page.onResize);
-  page.ratio.removeEventListener("change", page.onRatio);
+  page.ratio.removeEventListener("change", page.watchRatio);
 });
 
 // `areas` holds `count` x, y, width, height; `rgba` the whole surface.
 EM_JS(void, WebPut, (const std::uint8_t* rgba, int w, int h, const int* areas, int count), {
-  var page = Module.nagyitoPage;
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
   for (var i = 0; i < count; ++i) {
     var a = (areas >> 2) + 4 * i;
-    page.context.putImageData(image, 0, 0, HEAP32[a], HEAP32[a + 1], HEAP32[a + 2], HEAP32[a + 3]);
+    Module.nagyitoPage.context.putImageData(image, 0, 0, HEAP32[a], HEAP32[a + 1], HEAP32[a + 2], HEAP32[a + 3]);
   }
 });
 
 EM_ASYNC_JS(void, WebWait, (), {
   await new Promise(function(resolve) { Module.nagyitoPage.wake = resolve; });
 });
-
-EM_JS(void, WebResolve, (), {
-  Module.nagyitoPage.resolve();
-});
 // clang-format on
 
 namespace platform {
 namespace {
+
+// The longest key name the program takes is shorter; a longer one is no key of ours.
+constexpr int kKeyCapacity = 16;
+char16_t keyBuffer[kKeyCapacity];
 
 class WebScreen;
 WebScreen* openScreen = nullptr;  // the one the page's listeners feed
@@ -149,7 +132,6 @@ class WebScreen final : public Screen {
   WebScreen(int width, int height)
       : width_(width), height_(height), rgba_(static_cast<std::size_t>(width) * height * 4) {
     openScreen = this;
-    WebListen(keyBuffer, kKeyCapacity);
   }
   ~WebScreen() override {
     WebUnlisten();
@@ -171,10 +153,7 @@ class WebScreen final : public Screen {
 
   ScreenEvent NextEvent() override {
     while (events_.empty()) {
-      if (woken_) {
-        woken_ = false;
-        return Wake{};
-      }
+      if (std::exchange(woken_, false)) return Wake{};
       WebWait();
     }
     const ScreenEvent event = events_.front();
@@ -184,14 +163,20 @@ class WebScreen final : public Screen {
 
   void PostWake() override {
     woken_ = true;
-    WebResolve();
+    EM_ASM(Module.nagyitoPage.resolve());
   }
 
-  void Queue(const ScreenEvent& event) {
+  // False when the event is dropped, as one the program never saw.
+  bool Queue(const ScreenEvent& event) {
     // Dragging the window's edge resizes it many times; one repaint is enough.
     if (std::holds_alternative<Repaint>(event) && !events_.empty() && std::holds_alternative<Repaint>(events_.back()))
-      return;
-    events_.push_back(event);
+      return true;
+    try {
+      events_.push_back(event);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
   }
 
  private:
@@ -207,13 +192,11 @@ class WebScreen final : public Screen {
 
 std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
   if (scale == 0) {  // the address's scale where it is one, as the command line's would be
-    char asked[2];
-    const int length = WebAskedScale(asked, sizeof asked);
-    if (length >= 0 && length <= static_cast<int>(sizeof asked))
-      scale = ParseScale(std::string_view(asked, static_cast<std::size_t>(length))).value_or(0);
+    const char asked = WebAskedScale();
+    scale = ParseScale(std::string_view(&asked, 1)).value_or(0);
   }
   int size[2] = {};
-  if (WebOpenCanvas(scale, size, Cp437ToUtf8(title).c_str()) == 0) return nullptr;
+  if (WebOpenCanvas(scale, size, Cp437ToUtf8(title).c_str(), keyBuffer, kKeyCapacity) == 0) return nullptr;
   return std::make_unique<WebScreen>(size[0], size[1]);
 }
 
@@ -222,22 +205,11 @@ std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
 // Called by the keydown listener: 1 when the program takes the key (queued for
 // NextEvent), 0 when it yields no code and is left to the browser.
 extern "C" EMSCRIPTEN_KEEPALIVE int nagyito_web_key(int length, int flags) {
-  if (platform::openScreen == nullptr) return 0;
   const std::optional<platform::ScreenEvent> event = platform::EventFromWebKey(
-      std::u16string_view(keyBuffer, static_cast<std::size_t>(length)), flags & 1, flags & 2, flags & 4);
-  if (!event) return 0;
-  try {
-    platform::openScreen->Queue(*event);
-  } catch (const std::bad_alloc&) {
-    return 0;  // dropped, as a key the program never saw
-  }
-  return 1;
+      std::u16string_view(platform::keyBuffer, static_cast<std::size_t>(length)), flags & 1, flags & 2, flags & 4);
+  return platform::openScreen != nullptr && event && platform::openScreen->Queue(*event) ? 1 : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void nagyito_web_repaint() {
-  if (platform::openScreen == nullptr) return;
-  try {
-    platform::openScreen->Queue(platform::Repaint{});
-  } catch (const std::bad_alloc&) {
-  }
+  if (platform::openScreen != nullptr) platform::openScreen->Queue(platform::Repaint{});
 }

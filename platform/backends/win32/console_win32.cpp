@@ -12,22 +12,6 @@
 #include "platform/descriptors.h"
 
 namespace platform {
-namespace {
-
-std::wstring Utf16Line(std::string_view cp437Text) { return Cp437ToUtf16(cp437Text) + L"\r\n"; }
-
-std::string BytesIn(UINT codePage, std::string_view cp437Text) {
-  if (codePage == 437) return std::string(cp437Text) + "\r\n";
-  const std::wstring wide = Utf16Line(cp437Text);
-  const int wideLength = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(codePage, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string(cp437Text) + "\r\n";  // an unusable code page: the bytes as they are
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), wideLength, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
 
 void WriteConsoleLine(std::string_view cp437Text) {
   std::fflush(stdout);
@@ -36,12 +20,20 @@ void WriteConsoleLine(std::string_view cp437Text) {
   DWORD mode = 0;
   const UINT consoleCodePage = GetConsoleOutputCP();  // 0 when there is no console
   DWORD written = 0;
+  const std::wstring wide = Cp437ToUtf16(cp437Text) + L"\r\n";
   if (GetConsoleMode(out, &mode) && consoleCodePage != 437) {
-    const std::wstring wide = Utf16Line(cp437Text);
     WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
-  const std::string bytes = BytesIn(consoleCodePage != 0 ? consoleCodePage : GetACP(), cp437Text);
+  const UINT codePage = consoleCodePage != 0 ? consoleCodePage : GetACP();
+  std::string bytes = std::string(cp437Text) + "\r\n";  // also for an unusable code page
+  const int wideLength = static_cast<int>(wide.size());
+  const int size =
+      codePage == 437 ? 0 : WideCharToMultiByte(codePage, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    WideCharToMultiByte(codePage, 0, wide.data(), wideLength, bytes.data(), size, nullptr, nullptr);
+  }
   WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 

@@ -24,7 +24,30 @@ constexpr UINT kWakeMessage = WM_APP + 1;
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-double WindowDpi(HWND window);
+// A user32 function that older Windows lack: null there.
+template <class Function>
+Function User32Function(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+// The window's dots an inch: its monitor's where the system tells them apart.
+double WindowDpi(HWND window) {
+  if (const auto getDpi = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow"))
+    if (const UINT dpi = getDpi(window); dpi != 0) return dpi;
+  HDC dc = GetDC(window);
+  if (dc == nullptr) return 96;
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  ReleaseDC(window, dc);
+  return dpi;
+}
+
+// Per monitor, so that the system neither scales the window's pixels itself (blurred)
+// nor hides the monitor's DPI from it. Before any window is made.
+void DeclareDpiAwareness() {
+  const auto setContext = User32Function<BOOL(WINAPI*)(HANDLE)>("SetProcessDpiAwarenessContext");
+  if (setContext == nullptr || !setContext(reinterpret_cast<HANDLE>(-4)))  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    SetProcessDPIAware();
+}
 
 class Win32Screen final : public Screen {
  public:
@@ -143,13 +166,9 @@ class Win32Screen final : public Screen {
   // The window procedure's part; false leaves the message to DefWindowProc.
   bool Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-      case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(window_, &paint);
-        EndPaint(window_, &paint);
+      case WM_PAINT:  // DefWindowProc validates what it is to paint
         pending_.push_back(Repaint{});
-        return true;
-      }
+        return false;
       case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) pending_.push_back(Repaint{});
         return false;
@@ -190,51 +209,10 @@ class Win32Screen final : public Screen {
   Utf16Joiner joiner_;
 };
 
-// The window's dots an inch: its monitor's where the system tells them apart.
-double WindowDpi(HWND window) {
-  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  if (const auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(
-          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"))))
-    if (const UINT dpi = getDpi(window); dpi != 0) return dpi;
-  HDC dc = GetDC(window);
-  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
-  if (dc != nullptr) ReleaseDC(window, dc);
-  return dpi;
-}
-
-// Per monitor, so that the system neither scales the window's pixels itself (blurred)
-// nor hides the monitor's DPI from it. Before any window is made.
-void DeclareDpiAwareness() {
-  using SetContextFunction = BOOL(WINAPI*)(HANDLE);
-  HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  if (const auto setContext = reinterpret_cast<SetContextFunction>(
-          reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext"))))
-    if (setContext(reinterpret_cast<HANDLE>(-4)))  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
-      return;
-  SetProcessDPIAware();
-}
-
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* screen = reinterpret_cast<Win32Screen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (screen != nullptr && screen->Handle(message, wParam, lParam)) return 0;
   return DefWindowProcW(window, message, wParam, lParam);
-}
-
-bool RegisterOnce(HINSTANCE instance) {
-  static const bool registered = [instance] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProcedure;
-    windowClass.hInstance = instance;
-    // The program's own icon (resource 1) where the exe carries one, as the packages' does.
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    if (windowClass.hIcon == nullptr)
-      windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
-  }();
-  return registered;
 }
 
 }  // namespace
@@ -242,14 +220,22 @@ bool RegisterOnce(HINSTANCE instance) {
 std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
   DeclareDpiAwareness();
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterOnce(instance)) return nullptr;
-  const std::wstring wideTitle = Cp437ToUtf16(title);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProcedure;
+  windowClass.hInstance = instance;
+  // The program's own icon (resource 1) where the exe carries one, as the packages' does.
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  if (windowClass.hIcon == nullptr) windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.lpszClassName = kClassName;
+  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
   // Made as large as maximizing would make it: where no window manager carries the
   // maximizing out (Wine without one), the window is still of the right size.
   RECT area{0, 0, 640, 480};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   AdjustWindowRectEx(&area, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  HWND window = CreateWindowExW(0, kClassName, wideTitle.c_str(), WS_OVERLAPPEDWINDOW, area.left, area.top,
+  HWND window = CreateWindowExW(0, kClassName, Cp437ToUtf16(title).c_str(), WS_OVERLAPPEDWINDOW, area.left, area.top,
                                 area.right - area.left, area.bottom - area.top, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
   return std::make_unique<Win32Screen>(window, scale);

@@ -54,11 +54,25 @@ void ReadKeys(HANDLE stop) {
 
 }  // namespace
 
+// Registered for the session's whole life; undone, and the mode put back, however
+// far the start got.
 struct TerminalSession::State {
-  ~State() {
-    if (stop != nullptr) CloseHandle(stop);
+  State() {
+    SetConsoleCtrlHandler(OnControl, TRUE);
+    AddRelease(RestoreIfActive);
   }
-  HANDLE stop = nullptr;
+  ~State() {
+    if (reader.joinable()) {
+      SetEvent(stop);
+      reader.join();
+    }
+    RestoreIfActive();
+    RemoveRelease(RestoreIfActive);
+    SetConsoleCtrlHandler(OnControl, FALSE);
+    if (stop != nullptr) CloseHandle(stop);
+    claimed = false;
+  }
+  HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::thread reader;
 };
 
@@ -69,46 +83,23 @@ TerminalSession::TerminalSession() {
   if (in == nullptr || in == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode)) return;
   if (claimed.exchange(true)) return;
   auto state = std::make_unique<State>();
-  state->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (state->stop == nullptr) {
-    claimed = false;
-    return;
-  }
+  if (state->stop == nullptr) return;
   input = in;
   savedMode = mode;
   sessionActive = true;
-  SetConsoleCtrlHandler(OnControl, TRUE);
-  AddRelease(RestoreIfActive);
   static std::once_flag atExitRegistered;
   std::call_once(atExitRegistered, [] { std::atexit(RestoreIfActive); });
   // Processed input stays on, so that Ctrl+C still reaches the control handler.
   const DWORD keys = (mode & ~DWORD{ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT}) | ENABLE_PROCESSED_INPUT;
-  bool started = SetConsoleMode(in, keys) != 0;
-  if (started) {
-    try {
-      state->reader = std::thread(ReadKeys, state->stop);
-    } catch (const std::system_error&) {
-      started = false;
-    }
-  }
-  if (!started) {
-    RestoreIfActive();
-    RemoveRelease(RestoreIfActive);
-    SetConsoleCtrlHandler(OnControl, FALSE);
-    claimed = false;
+  if (SetConsoleMode(in, keys) == 0) return;
+  try {
+    state->reader = std::thread(ReadKeys, state->stop);
+  } catch (const std::system_error&) {
     return;
   }
   state_ = std::move(state);
 }
 
-TerminalSession::~TerminalSession() {
-  if (!state_) return;
-  SetEvent(state_->stop);
-  state_->reader.join();
-  RestoreIfActive();
-  RemoveRelease(RestoreIfActive);
-  SetConsoleCtrlHandler(OnControl, FALSE);
-  claimed = false;
-}
+TerminalSession::~TerminalSession() = default;
 
 }  // namespace platform
