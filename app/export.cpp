@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kDemonstrations = 4;
 
-// Written but not yet in place. Put in place together once the run has ended, so a
-// failure on the way leaves the directory as it was; every way out removes them.
-std::vector<platform::PictureFile> written;
-void RemoveWritten() { written.clear(); }
-
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "nagyito: %s\n", why.c_str());
   platform::Halt(2);
@@ -51,11 +46,12 @@ void MakeDirectories(const std::string& dir) {
 // The headless screen's four keys; each wait for one first writes what the screen shows.
 class ExportScreen final : public platform::Screen {
  public:
-  explicit ExportScreen(const Options& options)
+  ExportScreen(const Options& options, platform::PictureSet& pictures)
       : headless_(options.width, options.height,
                   std::vector<platform::ScreenEvent>(kDemonstrations, platform::TextInput{U'x'})),
         dir_(options.exportDir),
-        scale_(options.scale) {}
+        scale_(options.scale),
+        pictures_(pictures) {}
 
   int Width() const override { return headless_.Width(); }
   int Height() const override { return headless_.Height(); }
@@ -63,9 +59,9 @@ class ExportScreen final : public platform::Screen {
     headless_.Present(surface, changed);
   }
   platform::ScreenEvent NextEvent() override {
-    const std::string path = dir_ + "/demo" + std::to_string(written.size() + 1) + ".png";
+    const std::string path = dir_ + "/demo" + std::to_string(pictures_.Size() + 1) + ".png";
     try {
-      written.emplace_back(path, platform::GraphSurface(), platform::DefaultPalette(), scale_);
+      pictures_.Add(path, platform::GraphSurface(), platform::DefaultPalette(), scale_);
     } catch (const platform::PictureError& error) {
       Fail(error.what());
     }
@@ -77,6 +73,7 @@ class ExportScreen final : public platform::Screen {
   platform::HeadlessScreen headless_;
   std::string dir_;
   int scale_;
+  platform::PictureSet& pictures_;
 };
 
 }  // namespace
@@ -90,18 +87,16 @@ int ExportPictures(const Options& options) {
   exported.exportDir = dir;
   try {
     MakeDirectories(dir);
-    platform::AddRelease(RemoveWritten);
-    platform::SetScreenOpener([exported] { return std::make_unique<ExportScreen>(exported); });
+    // Written but not yet in place until the run has ended: a failure on the way, or
+    // any other way out, leaves the directory as it was.
+    platform::PictureSet pictures;
+    platform::SetScreenOpener([exported, &pictures] { return std::make_unique<ExportScreen>(exported, pictures); });
     Futtatas();
-    for (platform::PictureFile& picture : written) {
-      try {
-        picture.PutInPlace();
-      } catch (const platform::PictureError& error) {
-        Fail(error.what());
-      }
+    try {
+      pictures.PutInPlace();
+    } catch (const platform::PictureError& error) {
+      Fail(error.what());
     }
-    platform::RemoveRelease(RemoveWritten);
-    written.clear();
   } catch (const std::bad_alloc&) {
     platform::HaltOutOfMemory();  // removes what was written
   }

@@ -1,5 +1,7 @@
-// A surface as an 8-bit indexed PNG file, written under a temporary name beside its
-// final one and put in place only when complete, so no one ever sees half a picture.
+// Surfaces as 8-bit indexed PNG files that replace the files of their names all
+// together or not at all. Each is written under a temporary name beside its final one,
+// and only once all are written do they take their places, the old ones kept aside
+// until the last new one is in: no one ever sees half a picture, nor half a set.
 #pragma once
 
 #include <stdexcept>
@@ -16,23 +18,26 @@ class PictureError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class PictureFile {
+// One at a time: an ending signal's handler reads what it wrote.
+class PictureSet {
  public:
+  static constexpr int kMaxPictures = 8;
+
+  // While it lives, Halt and an ending signal (INT, TERM, HUP, QUIT, PIPE) remove what
+  // it wrote; the signal then ends the process as it would have.
+  PictureSet();
+  ~PictureSet();  // removes what was written and not put in place
+  PictureSet(const PictureSet&) = delete;
+  PictureSet& operator=(const PictureSet&) = delete;
+
+  int Size() const;
   // Writes `surface` with all 256 entries of `palette`, each pixel as `scale` x `scale`
   // pixels of the file, to a new file in the directory of `path`, synced to disk.
   // Throws PictureError, having removed what it wrote.
-  PictureFile(std::string path, const Surface& surface, const Palette& palette, int scale);
-  // Removes the written file unless it was put in place.
-  ~PictureFile();
-  PictureFile(PictureFile&& other) noexcept;
-  PictureFile& operator=(PictureFile&&) = delete;
-
-  // Renames the written file to `path`, replacing what was there. Throws PictureError.
+  void Add(const std::string& path, const Surface& surface, const Palette& palette, int scale);
+  // Puts every picture in place, replacing what was there, or none: throws
+  // PictureError, having put back what was there.
   void PutInPlace();
-
- private:
-  std::string path_;
-  std::string temporary_;  // empty once put in place
 };
 
 }  // namespace platform

@@ -34,7 +34,9 @@ using golden::Sha256;
 // Written as the export writes it; false where it could not be.
 bool WritePng(const std::string& path, const platform::Surface& frame) {
   try {
-    platform::PictureFile(path, frame, platform::DefaultPalette(), 1).PutInPlace();
+    platform::PictureSet picture;
+    picture.Add(path, frame, platform::DefaultPalette(), 1);
+    picture.PutInPlace();
     return true;
   } catch (const platform::PictureError&) {
     return false;
