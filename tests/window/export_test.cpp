@@ -2,16 +2,20 @@
 // the palette the screen shows; a failure is one line and status 2 and leaves nothing.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,11 +54,18 @@ class TempDir {
   fs::path path_;
 };
 
-// Every path under `root`, to see that a run left nothing new.
-std::set<std::string> Tree(const fs::path& root) {
-  std::set<std::string> paths;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) paths.insert(entry.path().string());
-  return paths;
+// Every path under `root` with its mode and, for a file, the digest of its bytes: to
+// see that a run changed nothing.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> held;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string& what = held[entry.path().string()];
+    what = std::to_string(static_cast<int>(entry.symlink_status().permissions()));
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    what += ": " + golden::Sha256({std::istreambuf_iterator<char>(in), {}});
+  }
+  return held;
 }
 
 // A PNG file as it is stored: its header, its palette and its samples, not converted.
@@ -240,7 +251,7 @@ TEST_P(ExportFailure, IsOneLineAndStatusTwoAndLeavesNothing) {
   }
   args.push_back(NAGYITO_PROGRAM);
   for (const std::string& arg : c.args) args.push_back(Replaced(arg, dir.string()));
-  const std::set<std::string> before = Tree(temp.Path());
+  const std::map<std::string, std::string> before = Tree(temp.Path());
 
   const wintest::RunResult run = wintest::RunToEnd(wintest::ProcessOptions(args, {"DISPLAY", "WAYLAND_DISPLAY"}));
   EXPECT_EQ(run.status, wintest::ExitedWith(2));
@@ -275,5 +286,143 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase("HeightMissing", "64x"), SizeCase("WidthMissing", "x64"),
                       SizeCase("NotANumber", "6a4x48"), SizeCase("Negative", "-1x5"), SizeCase("Empty", "")),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Old pictures where a run fails part way or is ended by a signal: the directory keeps
+// them all, byte for byte, and nothing of the run.
+enum class RunAs { Me, WithoutCapabilities, Nobody };  // the last two differ only for root
+
+struct UndoneCase {
+  const char* name;
+  std::set<int> old;  // the N of each old demoN.png
+  int directoryAt;    // demoN.png is a directory with a file in it (0: none)
+  fs::perms mode;     // of the directory
+  RunAs runAs;
+  int signal;       // sent once the first temporary file is there, during a 16384 x 16384 run (0: none)
+  std::string err;  // "@" stands for the directory
+};
+void PrintTo(const UndoneCase& c, std::ostream* os) { *os << c.name; }
+
+// True once a temporary file appears where `watch` looks, from before the run starts.
+bool AwaitTemporary(int watch) {
+  alignas(inotify_event) std::array<char, 4096> events{};
+  for (pollfd ready{watch, POLLIN, 0}; poll(&ready, 1, wintest::kPatience.count() * 1000) == 1;) {
+    const ssize_t size = read(watch, events.data(), events.size());
+    for (ssize_t at = 0; at < size;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+      if (event->len > 0 && std::string(event->name).ends_with(".tmp")) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return false;
+}
+
+class ExportUndone : public ::testing::TestWithParam<UndoneCase> {};
+
+TEST_P(ExportUndone, LeavesTheDirectoryAsItWas) {
+  const UndoneCase& c = GetParam();
+  std::vector<std::string> args;
+  if (c.runAs != RunAs::Me && geteuid() == 0) {
+    if (std::system("setpriv --bounding-set=-all true >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "running as root without setpriv (util-linux): permissions cannot hold";
+    if (c.runAs == RunAs::Nobody)
+      args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    else
+      args = {"setpriv", "--bounding-set=-all", "--inh-caps=-all"};
+  } else if (c.runAs == RunAs::Nobody) {
+    GTEST_SKIP() << "pictures of another user's need root to make";
+  }
+  const TempDir temp;
+  fs::permissions(temp.Path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+  const fs::path dir = temp.Path() / "pictures";
+  fs::create_directory(dir);
+  for (int n = 1; n <= 4; ++n) {
+    const fs::path picture = dir / ("demo" + std::to_string(n) + ".png");
+    if (n == c.directoryAt) {
+      fs::create_directory(picture);
+      std::ofstream(picture / "inside") << "not a picture";
+    } else if (c.old.contains(n)) {
+      std::ofstream(picture) << "old picture " << n;
+    }
+  }
+  fs::permissions(dir, c.mode);
+  args.insert(args.end(), {NAGYITO_PROGRAM, "--export", dir.string()});
+  if (c.signal != 0) args.insert(args.end(), {"--size", "16384x16384"});
+  const std::map<std::string, std::string> before = Tree(temp.Path());
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0) << std::strerror(errno);
+  ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0) << std::strerror(errno);
+
+  wintest::ProcessOptions options(args, {"DISPLAY", "WAYLAND_DISPLAY"});
+  options.noCore = true;  // QUIT's default action
+  wintest::Process run(options);
+  const bool started = c.signal == 0 || AwaitTemporary(watch);
+  close(watch);
+  ASSERT_TRUE(started) << run.Report();
+  if (c.signal != 0) run.Signal(c.signal);
+  const std::optional<wintest::ExitStatus> status = run.Wait(wintest::kPatience);
+  const wintest::ExitStatus expected = c.signal != 0 ? wintest::ExitStatus{false, c.signal} : wintest::ExitedWith(2);
+  EXPECT_EQ(status, expected) << run.Report();
+  EXPECT_EQ(run.Stderr(), Replaced(c.err, dir.string()));
+  EXPECT_EQ(Tree(temp.Path()), before);
+}
+
+const std::set<int> kAllOld = {1, 2, 3, 4};
+constexpr fs::perms kUsual = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+constexpr fs::perms kReadOnly = kUsual & ~fs::perms::owner_write;
+constexpr fs::perms kSharedSticky = fs::perms::all | fs::perms::sticky_bit;
+
+std::string InTheWay(int n) {
+  return "nagyito: cannot write '@/demo" + std::to_string(n) + ".png': " + Reason(EISDIR) + "\n";
+}
+
+UndoneCase Signalled(const char* name, int signal) { return {name, kAllOld, 0, kUsual, RunAs::Me, signal, ""}; }
+
+INSTANTIATE_TEST_SUITE_P(Window, ExportUndone,
+                         ::testing::Values(UndoneCase{"InTheWayOfDemo1", kAllOld, 1, kUsual, RunAs::Me, 0, InTheWay(1)},
+                                           UndoneCase{"InTheWayOfDemo2", kAllOld, 2, kUsual, RunAs::Me, 0, InTheWay(2)},
+                                           UndoneCase{"InTheWayOfDemo3", kAllOld, 3, kUsual, RunAs::Me, 0, InTheWay(3)},
+                                           UndoneCase{"InTheWayOfDemo4", kAllOld, 4, kUsual, RunAs::Me, 0, InTheWay(4)},
+                                           // Two new pictures go in where there were none, then another user's stays.
+                                           UndoneCase{"AnotherUsersInASharedDirectory",
+                                                      {3},
+                                                      0,
+                                                      kSharedSticky,
+                                                      RunAs::Nobody,
+                                                      0,
+                                                      "nagyito: cannot write '@/demo3.png': " + Reason(EPERM) + "\n"},
+                                           UndoneCase{"ReadOnlyDirectoryOfWritablePictures", kAllOld, 0, kReadOnly,
+                                                      RunAs::WithoutCapabilities, 0,
+                                                      "nagyito: cannot write '@': " + Reason(EACCES) + "\n"},
+                                           Signalled("Sigint", SIGINT), Signalled("Sigterm", SIGTERM),
+                                           Signalled("Sighup", SIGHUP), Signalled("Sigquit", SIGQUIT),
+                                           Signalled("Sigpipe", SIGPIPE)),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new picture gets the mode any new file gets: 0666 less the umask.
+struct ModeCase {
+  const char* umask;
+  fs::perms mode;
+};
+
+class ExportMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ExportMode, IsTheUsualLessTheUmask) {
+  const TempDir temp;
+  std::ofstream(temp.Path() / "demo1.png") << "an older picture";
+  const wintest::RunResult run = wintest::RunToEnd(
+      wintest::ProcessOptions({"sh", "-c", std::string("umask ") + GetParam().umask + " && exec \"$0\" \"$@\"",
+                               NAGYITO_PROGRAM, "--export", temp.Path().string(), "--size", "8x8"},
+                              {"DISPLAY", "WAYLAND_DISPLAY"}));
+  ASSERT_EQ(run.status, wintest::ExitedWith(0)) << run.err;
+  for (const std::string& name : kPictures)
+    EXPECT_EQ(fs::status(temp.Path() / name).permissions(), GetParam().mode) << name;
+}
+
+constexpr fs::perms kReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+INSTANTIATE_TEST_SUITE_P(Window, ExportMode,
+                         ::testing::Values(ModeCase{"022", kReadWrite | fs::perms::group_read | fs::perms::others_read},
+                                           ModeCase{"077", kReadWrite}),
+                         [](const auto& info) { return std::string("Umask") + info.param.umask; });
 
 }  // namespace
