@@ -196,7 +196,8 @@ int KeepAside(Entry& entry) {
     entry.hasKept = true;
     return 0;
   }
-  if (errno == ENOENT || errno == EEXIST) return errno == ENOENT ? 0 : EEXIST;
+  if (errno == ENOENT) return 0;
+  if (errno == EEXIST) return EEXIST;  // a file left with our name: not ours to replace
   struct stat status {};
   if (lstat(path, &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;  // what the rename would meet
   if (rename(path, entry.kept.data()) == 0) {
@@ -259,13 +260,13 @@ void PictureSet::Add(const std::string& path, const Surface& surface, const Pale
   }
   if (fd < 0) {
     const int error = errno;
-    // An old picture that could be replaced hides that the directory cannot be written.
-    struct stat status {};
-    const std::size_t slash = path.rfind('/');
-    const bool directory = (error == EACCES || error == EROFS) && lstat(path.c_str(), &status) == 0;
-    throw CannotWrite(
-        directory ? (slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1))) : path,
-        std::strerror(error));
+    std::string named = path;
+    // An old picture that could be replaced would hide that the directory cannot be written.
+    if (struct stat status{}; (error == EACCES || error == EROFS) && lstat(path.c_str(), &status) == 0) {
+      const std::size_t slash = path.rfind('/');
+      named = slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+    }
+    throw CannotWrite(named, std::strerror(error));
   }
   entry.kept = entry.temporary;
   std::memcpy(entry.kept.data() + std::strlen(entry.kept.data()) - 3, "old", 3);

@@ -21,7 +21,7 @@ class PictureError : public std::runtime_error {
 // One at a time: an ending signal's handler reads what it wrote.
 class PictureSet {
  public:
-  static constexpr int kMaxPictures = 8;
+  static constexpr int kMaxPictures = 4;
 
   // While it lives, Halt and an ending signal (INT, TERM, HUP, QUIT, PIPE) remove what
   // it wrote; the signal then ends the process as it would have.
