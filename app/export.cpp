@@ -16,7 +16,7 @@
 #include "platform/graph_screen.h"
 #include "platform/halt.h"
 #include "platform/palette.h"
-#include "platform/picture_file.h"
+#include "platform/picture_set.h"
 
 namespace {
 

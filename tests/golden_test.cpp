@@ -16,7 +16,7 @@
 #include "panels/elkiemeles.h"
 #include "platform/font8x8.h"
 #include "platform/palette.h"
-#include "platform/picture_file.h"
+#include "platform/picture_set.h"
 #include "platform/random.h"
 #include "support/expected_layout.h"
 #include "tables/feltolt.h"
