@@ -1,6 +1,8 @@
 // nagyito: four images, each shown seven ways; a key steps to the next.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "app/export.h"
@@ -29,7 +31,11 @@ int main(int argc, char** argv) {
 #endif
     const ParsedOptions parsed = ParseOptions(argc, argv, std::getenv("NAGYITO_SCALE"), backend);
     if (parsed.end) {
-      std::fputs(parsed.out.c_str(), stdout);
+      // Text that could not be written fails as an export's pictures do: one line, status 2.
+      if (std::fputs(parsed.out.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "nagyito: write error: %s\n", std::strerror(errno));
+        return 2;
+      }
       std::fputs(parsed.err.c_str(), stderr);
       return parsed.status;
     }

@@ -82,21 +82,41 @@ ParsedOptions Success(std::string out) {
   return parsed;
 }
 
+enum : int { kScale = 1000, kHelp, kVersion, kExport, kSize };
+const option kLong[] = {{"scale", required_argument, nullptr, kScale},
+                        {"help", no_argument, nullptr, kHelp},
+                        {"version", no_argument, nullptr, kVersion},
+#ifndef _WIN32
+                        {"export", required_argument, nullptr, kExport},
+                        {"size", required_argument, nullptr, kSize},
+#endif
+                        {nullptr, 0, nullptr, 0}};
+
+// What getopt_long found wrong, in the words GNU tools print. Its own messages would
+// start with argv[0], a path, and read differently in each C library we build with.
+std::string Diagnosis(std::string_view argument) {
+  if (optopt != 0 && optopt < kScale) return "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
+  for (const option* o = kLong; o->name != nullptr; ++o) {
+    if (o->val != optopt) continue;
+    const std::string name = std::string("'--") + o->name + "'";
+    if (o->has_arg == no_argument) return "option " + name + " doesn't allow an argument";
+    return "option " + name + (optopt == kExport ? " needs a directory" : " needs a value");
+  }
+  // A long option that names none of ours, or more than one; getopt has stepped past it.
+  const std::string_view typed = argument.substr(2, argument.find('=') - 2);
+  std::string possibilities;
+  for (const option* o = kLong; o->name != nullptr; ++o)
+    if (std::string_view(o->name).starts_with(typed)) possibilities += std::string(" '--") + o->name + "'";
+  if (possibilities.empty()) return "unrecognized option '" + std::string(argument) + "'";
+  return "option '" + std::string(argument) + "' is ambiguous; possibilities:" + possibilities;
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable, const char* backendVariable) {
-  enum : int { kScale = 1000, kHelp, kVersion, kExport, kSize };
-  static const option kLong[] = {{"scale", required_argument, nullptr, kScale},
-                                 {"help", no_argument, nullptr, kHelp},
-                                 {"version", no_argument, nullptr, kVersion},
-#ifndef _WIN32
-                                 {"export", required_argument, nullptr, kExport},
-                                 {"size", required_argument, nullptr, kSize},
-#endif
-                                 {nullptr, 0, nullptr, 0}};
   ParsedOptions parsed;
   const char* size = nullptr;
-  opterr = 0;  // the messages are ours, in one form
+  opterr = 0;  // the messages are Diagnosis's
   optind = 0;  // also resets what an earlier parse left
   for (int option; (option = getopt_long(argc, argv, "", kLong, nullptr)) != -1;) {
     switch (option) {
@@ -114,11 +134,7 @@ ParsedOptions ParseOptions(int argc, char** argv, const char* scaleVariable, con
         parsed.options.exportDir = optarg;
         break;
       case kSize: size = optarg; break;
-      default:
-        if (optopt == kScale) return Failure("option '--scale' needs a value");
-        if (optopt == kExport) return Failure("option '--export' needs a directory");
-        if (optopt == kSize) return Failure("option '--size' needs a value");
-        return Failure("unknown option '" + std::string(argv[optind - 1]) + "'");
+      default: return Failure(Diagnosis(argv[optind - 1]));
     }
   }
   if (optind < argc) return Failure("unexpected argument '" + std::string(argv[optind]) + "'");

@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// Opens /dev/null on each of standard input, output and error that is closed. Call it
-// first, before anything opens a file.
+// Opens /dev/null on each of standard input, output and error that is closed, output
+// for reading only so that writes to it still fail. Call it first, before anything
+// opens a file.
 void KeepStandardDescriptorsOpen();
 
 }  // namespace platform

@@ -99,8 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
                     .out = "Usage: nagyito [OPTION]...\n",
                     .outBegins = true},
         OptionsCase{.name = "LastOptionCounts", .args = {"--scale", "2", "--scale", "4"}, .scale = 4},
-        Fails("UnknownOption", {"--zoom", "2"}, nullptr, Failure("unknown option '--zoom'")),
-        Fails("UnknownShortOption", {"-s"}, nullptr, Failure("unknown option '-s'")),
+        // Each names what is wrong as typed, not the argument before it.
+        Fails("UnknownOption", {"--zoom", "2"}, nullptr, Failure("unrecognized option '--zoom'")),
+        Fails("UnknownOptionWithAValue", {"--scale", "2", "--zoom=3"}, nullptr,
+              Failure("unrecognized option '--zoom=3'")),
+        Fails("UnknownOptionAfterAnArgument", {"picture", "--zoom"}, nullptr, Failure("unrecognized option '--zoom'")),
+        Fails("UnknownShortOption", {"-s"}, nullptr, Failure("invalid option -- 's'")),
+        Fails("LongOptionWithOneDash", {"-help"}, nullptr, Failure("invalid option -- 'h'")),
+        Fails("ShortOptionsAfterAValue", {"--scale", "2", "-xy"}, nullptr, Failure("invalid option -- 'x'")),
+        Fails("AmbiguousOption", {"--s=2"}, nullptr,
+              Failure("option '--s=2' is ambiguous; possibilities: '--scale' '--size'")),
+        Fails("HelpWithAnArgument", {"--help=x"}, nullptr, Failure("option '--help' doesn't allow an argument")),
+        Fails("VersionAbbreviatedWithAnArgument", {"--ver=1"}, nullptr,
+              Failure("option '--version' doesn't allow an argument")),
+        Fails("ExportAbbreviatedMissing", {"--exp"}, nullptr, Failure("option '--export' needs a directory")),
         // clang-format off
         Fails("ExtraArgument", {"--scale", "2", "picture"}, nullptr, Failure("unexpected argument 'picture'")),
         // An export's scale is the option's or 1: the variable is about the display.

@@ -74,17 +74,21 @@ struct CommandLineCase {
   std::string out;  // standard output, or with `outBegins` how it begins
   std::string err;  // standard error
   bool outBegins = false;
+  const char* redirect = nullptr;  // of standard output, by the shell
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr char kTry[] = "Try 'nagyito --help' for more information.\n";
+constexpr char kFull[] = "nagyito: write error: No space left on device\n";
+constexpr char kClosed[] = "nagyito: write error: Bad file descriptor\n";
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLine, EndsAtOnceWithoutADisplay) {
   const CommandLineCase& c = GetParam();
   std::vector<std::string> argv = {NAGYITO_PROGRAM};
+  if (c.redirect != nullptr) argv = {"sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect, NAGYITO_PROGRAM};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "NAGYITO_SCALE"};
   env.insert(env.end(), c.env.begin(), c.env.end());
@@ -108,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string("nagyito: invalid scale '9'; a scale is a whole number from 1 to 8\n") + kTry},
         CommandLineCase{
             "ScaleMissing", {"--scale"}, {}, 2, "", std::string("nagyito: option '--scale' needs a value\n") + kTry},
+        // The program's own name, not the path it was started by.
+        CommandLineCase{
+            "LongOptionWithOneDash", {"-help"}, {}, 2, "", std::string("nagyito: invalid option -- 'h'\n") + kTry},
+        CommandLineCase{"HelpToAFullDisk", {"--help"}, {}, 2, "", kFull, false, ">/dev/full"},
+        CommandLineCase{"HelpToAClosedOutput", {"--help"}, {}, 2, "", kClosed, false, ">&-"},
+        CommandLineCase{"VersionToAFullDisk", {"--version"}, {}, 2, "", kFull, false, ">/dev/full"},
+        CommandLineCase{"VersionToAClosedOutput", {"--version"}, {}, 2, "", kClosed, false, ">&-"},
         CommandLineCase{"BadVariable",
                         {},
                         {"NAGYITO_SCALE=0"},
