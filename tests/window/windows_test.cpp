@@ -219,6 +219,21 @@ TEST_F(WindowsAt192Dpi, ShowsEachSurfacePixelAsTwoByTwo) {
   ExpectExitZero();
 }
 
+// Under a window manager, which draws the title itself and gives Wine the client area.
+class WindowsAt192DpiUnderAWindowManager : public WindowsAt192Dpi {
+ protected:
+  void PrepareServer() override { wm_ = std::make_unique<WindowManager>(*x_); }
+  std::unique_ptr<WindowManager> wm_;
+};
+
+TEST_F(WindowsAt192DpiUnderAWindowManager, TheSurfaceFillsTheWindowTheManagerGave) {
+  std::istringstream shown(RunOn(*x_, {NAGYITO_XHELPER, "describe", program_->Window()}));
+  shown >> client_.x >> client_.y >> client_.width >> client_.height;
+  ASSERT_NO_FATAL_FAILURE(AwaitClientShows(0, 2));
+  program_->Press("x x x x");
+  ExpectExitZero();
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
