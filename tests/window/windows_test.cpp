@@ -282,6 +282,27 @@ class WindowsInstalled : public WindowsInOwnPrefix {
   std::filesystem::path Shortcut() const {
     return Drive() / "ProgramData/Microsoft/Windows/Start Menu/Programs/Nagyító program.lnk";
   }
+  // Runs the uninstaller silently. Started plainly it hands the work to a copy of
+  // itself in the temporary folder and returns at once; in place (_?=) it is the one
+  // that works, and its status is the work's.
+  RunResult Uninstall(bool inPlace) const {
+    std::vector<std::string> argv = {"C:\\Program Files\\nagyito\\Uninstall.exe", "/S"};
+    // The folder ends the command line unquoted, as the uninstaller reads it: two
+    // arguments, which Wine joins with the blank.
+    if (inPlace) argv.insert(argv.end(), {"_?=C:\\Program", "Files\\nagyito"});
+    return Wine(argv);
+  }
+  void ExpectInstalled() const {
+    for (const char* file : {"nagyito.exe", "README.txt", "Uninstall.exe"})
+      EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / file)) << file << " is not installed";
+    EXPECT_NE(ReadFile(Shortcut()).find(Utf16(kInstalledProgram)), std::string::npos)
+        << "no Start menu entry for the installed program at " << Shortcut();
+  }
+  void ExpectUninstalled() const {
+    EXPECT_FALSE(std::filesystem::exists(Folder())) << "left behind";
+    EXPECT_FALSE(std::filesystem::exists(Shortcut())) << "left behind";
+    EXPECT_EQ(UninstallKey(), "") << "the uninstall key is left behind";
+  }
   // The uninstall key as `reg export` writes it, in UTF-16LE; empty when there is none.
   std::string UninstallKey() const {
     const std::filesystem::path exported = std::filesystem::path(prefix_) / "uninstall.reg";
@@ -292,10 +313,7 @@ class WindowsInstalled : public WindowsInOwnPrefix {
 };
 
 TEST_F(WindowsInstalled, RunsFromProgramFilesWithAStartMenuEntryAndUninstallsWithoutATrace) {
-  for (const char* file : {"nagyito.exe", "README.txt", "Uninstall.exe"})
-    EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / file)) << file << " is not installed";
-  EXPECT_NE(ReadFile(Shortcut()).find(Utf16(kInstalledProgram)), std::string::npos)
-      << "no Start menu entry for the installed program at " << Shortcut();
+  ExpectInstalled();
   const std::string key = UninstallKey();
   for (const std::string value : {"\"DisplayName\"=\"Nagyító program\"", "\"DisplayVersion\"=\"" NAGYITO_VERSION "\"",
                                   "\"DisplayIcon\"=\"C:\\\\Program Files\\\\nagyito\\\\nagyito.exe\"",
@@ -308,13 +326,25 @@ TEST_F(WindowsInstalled, RunsFromProgramFilesWithAStartMenuEntryAndUninstallsWit
   }
   ExpectExitZero();
 
-  // The uninstaller runs a copy of itself from the temporary folder, and returns at once.
-  const RunResult removed = Wine({"C:\\Program Files\\nagyito\\Uninstall.exe", "/S"});
+  const RunResult removed = Uninstall(false);
   ASSERT_EQ(removed.status, ExitedWith(0)) << removed.out << removed.err;
   AwaitServerEnd();
-  EXPECT_FALSE(std::filesystem::exists(Folder())) << "left behind";
-  EXPECT_FALSE(std::filesystem::exists(Shortcut())) << "left behind";
-  EXPECT_EQ(UninstallKey(), "") << "the uninstall key is left behind";
+  ExpectUninstalled();
+}
+
+TEST_F(WindowsInstalled, WhileItRunsTheUninstallerRemovesNothingAndFails) {
+  ASSERT_NO_FATAL_FAILURE(AwaitClientShows(0));
+  const RunResult refused = Uninstall(true);
+  EXPECT_EQ(refused.status, ExitedWith(2)) << refused.out << refused.err;
+  ExpectInstalled();
+  EXPECT_NE(UninstallKey(), "") << "the uninstall key is gone";
+
+  program_->Press("x x x x");
+  ExpectExitZero();
+  const RunResult removed = Uninstall(false);
+  ASSERT_EQ(removed.status, ExitedWith(0)) << removed.out << removed.err;
+  AwaitServerEnd();
+  ExpectUninstalled();
 }
 
 // The exe's resources as Windows reads them: the icon drawn from the PNG inside it
