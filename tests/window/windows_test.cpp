@@ -15,6 +15,7 @@
 #include "program.h"
 #include "support/magnified.h"
 #include "support/screen_sizes.h"
+#include "terminal_program.h"
 
 #ifndef NAGYITO_WINE
 #error "NAGYITO_WINE must name the script that runs a Windows program under Wine"
@@ -39,44 +40,55 @@ struct ClientArea {
   std::string title;
 };
 
+// The program's client area as the helper describes it.
+ClientArea Described(Xvfb& x) {
+  ClientArea client;
+  std::istringstream described(RunOn(x, {NAGYITO_WINE, NAGYITO_WINHELPER, "describe"}));
+  described >> client.x >> client.y >> client.width >> client.height >> client.state >> std::ws;
+  std::getline(described, client.title);
+  if (!client.title.empty() && client.title.back() == '\r') client.title.pop_back();
+  return client;
+}
+
+// Polls the screen until the client area `at` shows demonstration `index` as rendered
+// in memory for its size, or at `scale` for that size divided by it, magnified.
+ScreenWait AwaitClient(const std::string& display, const ClientArea& at, int index, int scale = 1) {
+  const platform::Surface magnified =
+      scale == 1
+          ? platform::Surface()
+          : Magnified(ReferenceFrames(at.width / scale, at.height / scale).at(index), scale, at.width, at.height);
+  const platform::Surface& frame = scale == 1 ? ReferenceFrames(at.width, at.height).at(index) : magnified;
+  return AwaitScreen(display, [&frame, at](const Image& shot) -> std::string {
+    if (at.x < 0 || at.y < 0 || at.x + at.width > shot.width || at.y + at.height > shot.height)
+      return "the client area lies off the screen";
+    const platform::Palette& palette = platform::DefaultPalette();
+    long differing = 0;
+    std::string first;
+    for (int y = 0; y < at.height; ++y)
+      for (int x = 0; x < at.width; ++x)
+        if (shot.At(at.x + x, at.y + y) != palette[frame.At(x, y)] && ++differing == 1)
+          first = " first at (" + std::to_string(x) + "," + std::to_string(y) + ") of the client area";
+    return differing == 0 ? "" : std::to_string(differing) + " pixels differ;" + first;
+  });
+}
+
+// One Wine session at a time (the tests hold a lock): a server left from the last test
+// would still know that test's screen.
+void EndWineServer() { RunToEnd({{"env", "WINEPREFIX=" NAGYITO_WINEPREFIX, "wineserver", "-k"}}); }
+
 class WindowsProgram : public ProgramTest {
  protected:
   void SetUp() override {
-    // One Wine session at a time (the tests hold a lock): a server left from the last
-    // test would still know that test's screen.
-    RunToEnd({{"env", "WINEPREFIX=" NAGYITO_WINEPREFIX, "wineserver", "-k"}});
+    EndWineServer();
     ProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    std::istringstream described(RunOn(*x_, {NAGYITO_WINE, NAGYITO_WINHELPER, "describe"}));
-    described >> client_.x >> client_.y >> client_.width >> client_.height >> client_.state >> std::ws;
-    std::getline(described, client_.title);
-    if (!client_.title.empty() && client_.title.back() == '\r') client_.title.pop_back();
+    client_ = Described(*x_);
     ASSERT_GT(client_.width, 0);
     ASSERT_GT(client_.height, 0);
   }
 
-  // Polls the screen until the client area shows demonstration `index` as rendered in
-  // memory for the client area's size, or at `scale` for that size divided by it,
-  // magnified.
   void AwaitClientShows(int index, int scale = 1) {
-    const platform::Surface magnified =
-        scale == 1 ? platform::Surface()
-                   : Magnified(ReferenceFrames(client_.width / scale, client_.height / scale).at(index), scale,
-                               client_.width, client_.height);
-    const platform::Surface& frame = scale == 1 ? ReferenceFrames(client_.width, client_.height).at(index) : magnified;
-    const ClientArea at = client_;
-    const ScreenWait wait = AwaitScreen(x_->Display(), [&frame, at](const Image& shot) -> std::string {
-      if (at.x < 0 || at.y < 0 || at.x + at.width > shot.width || at.y + at.height > shot.height)
-        return "the client area lies off the screen";
-      const platform::Palette& palette = platform::DefaultPalette();
-      long differing = 0;
-      std::string first;
-      for (int y = 0; y < at.height; ++y)
-        for (int x = 0; x < at.width; ++x)
-          if (shot.At(at.x + x, at.y + y) != palette[frame.At(x, y)] && ++differing == 1)
-            first = " first at (" + std::to_string(x) + "," + std::to_string(y) + ") of the client area";
-      return differing == 0 ? "" : std::to_string(differing) + " pixels differ;" + first;
-    });
+    const ScreenWait wait = AwaitClient(x_->Display(), client_, index, scale);
     ASSERT_TRUE(wait.ok) << "demonstration " << index + 1 << ": " << wait.why << "\n" << program_->Report();
   }
 
@@ -146,6 +158,30 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"CtrlWithPunctuationCountsItsCodesOnly",
                                {{"ctrl+bracketleft", 1}, {"ctrl+space", 3}, {"x", -1}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On a terminal, which Wine makes the program's console: a character beyond 16 bits
+// comes as two key events, a surrogate each.
+TEST(WindowsConsole, ACharacterBeyond16BitsTypedThereCountsOnce) {
+  EndWineServer();
+  Xvfb x;
+  TerminalProgram program(x);
+  const ClientArea client = Described(x);
+  const auto await = [&](int index) {
+    const ScreenWait wait = AwaitClient(x.Display(), client, index);
+    ASSERT_TRUE(wait.ok) << "demonstration " << index + 1 << ": " << wait.why << "\n" << program.Report();
+  };
+  ASSERT_NO_FATAL_FAILURE(await(0));
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  // Counted twice, two of them would end the program.
+  program.Type(emoji + emoji);
+  ASSERT_NO_FATAL_FAILURE(await(2));
+  program.Type(emoji);
+  ASSERT_NO_FATAL_FAILURE(await(3));
+  program.Type(emoji);
+  const auto status = program.Wait(kPatience);
+  ASSERT_TRUE(status) << program.Report();
+  EXPECT_EQ(*status, ExitedWith(0)) << program.Report();
+}
 
 TEST_F(WindowsProgram, ClosingTheWindowEndsItWithStatusZero) {
   program_->Press("x");
