@@ -85,7 +85,8 @@ set_tests_properties(windows_unit_tests PROPERTIES LABELS windows FIXTURES_REQUI
 find_package(GTest REQUIRED)
 include(GoogleTest)
 set(_harness ${PROJECT_SOURCE_DIR}/tests/window)
-add_executable(nagyito_windows_window_tests ${_harness}/program.cpp ${_harness}/windows_test.cpp)
+add_executable(nagyito_windows_window_tests ${_harness}/program.cpp ${_harness}/terminal_program.cpp
+  ${_harness}/windows_test.cpp)
 target_link_libraries(nagyito_windows_window_tests PRIVATE nagyito_test_support GTest::gtest_main)
 target_compile_definitions(nagyito_windows_window_tests PRIVATE
   NAGYITO_PROGRAM="${CMAKE_BINARY_DIR}/nagyito-exe"

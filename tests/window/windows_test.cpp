@@ -15,6 +15,7 @@
 #include "program.h"
 #include "support/magnified.h"
 #include "support/screen_sizes.h"
+#include "terminal_program.h"
 
 #ifndef NAGYITO_WINE
 #error "NAGYITO_WINE must name the script that runs a Windows program under Wine"
@@ -39,44 +40,55 @@ struct ClientArea {
   std::string title;
 };
 
+// The program's client area as the helper describes it.
+ClientArea Described(Xvfb& x) {
+  ClientArea client;
+  std::istringstream described(RunOn(x, {NAGYITO_WINE, NAGYITO_WINHELPER, "describe"}));
+  described >> client.x >> client.y >> client.width >> client.height >> client.state >> std::ws;
+  std::getline(described, client.title);
+  if (!client.title.empty() && client.title.back() == '\r') client.title.pop_back();
+  return client;
+}
+
+// Polls the screen until the client area `at` shows demonstration `index` as rendered
+// in memory for its size, or at `scale` for that size divided by it, magnified.
+ScreenWait AwaitClient(const std::string& display, const ClientArea& at, int index, int scale = 1) {
+  const platform::Surface magnified =
+      scale == 1
+          ? platform::Surface()
+          : Magnified(ReferenceFrames(at.width / scale, at.height / scale).at(index), scale, at.width, at.height);
+  const platform::Surface& frame = scale == 1 ? ReferenceFrames(at.width, at.height).at(index) : magnified;
+  return AwaitScreen(display, [&frame, at](const Image& shot) -> std::string {
+    if (at.x < 0 || at.y < 0 || at.x + at.width > shot.width || at.y + at.height > shot.height)
+      return "the client area lies off the screen";
+    const platform::Palette& palette = platform::DefaultPalette();
+    long differing = 0;
+    std::string first;
+    for (int y = 0; y < at.height; ++y)
+      for (int x = 0; x < at.width; ++x)
+        if (shot.At(at.x + x, at.y + y) != palette[frame.At(x, y)] && ++differing == 1)
+          first = " first at (" + std::to_string(x) + "," + std::to_string(y) + ") of the client area";
+    return differing == 0 ? "" : std::to_string(differing) + " pixels differ;" + first;
+  });
+}
+
+// One Wine session at a time (the tests hold a lock): a server left from the last test
+// would still know that test's screen.
+void EndWineServer() { RunToEnd({{"env", "WINEPREFIX=" NAGYITO_WINEPREFIX, "wineserver", "-k"}}); }
+
 class WindowsProgram : public ProgramTest {
  protected:
   void SetUp() override {
-    // One Wine session at a time (the tests hold a lock): a server left from the last
-    // test would still know that test's screen.
-    RunToEnd({{"env", "WINEPREFIX=" NAGYITO_WINEPREFIX, "wineserver", "-k"}});
+    EndWineServer();
     ProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    std::istringstream described(RunOn(*x_, {NAGYITO_WINE, NAGYITO_WINHELPER, "describe"}));
-    described >> client_.x >> client_.y >> client_.width >> client_.height >> client_.state >> std::ws;
-    std::getline(described, client_.title);
-    if (!client_.title.empty() && client_.title.back() == '\r') client_.title.pop_back();
+    client_ = Described(*x_);
     ASSERT_GT(client_.width, 0);
     ASSERT_GT(client_.height, 0);
   }
 
-  // Polls the screen until the client area shows demonstration `index` as rendered in
-  // memory for the client area's size, or at `scale` for that size divided by it,
-  // magnified.
   void AwaitClientShows(int index, int scale = 1) {
-    const platform::Surface magnified =
-        scale == 1 ? platform::Surface()
-                   : Magnified(ReferenceFrames(client_.width / scale, client_.height / scale).at(index), scale,
-                               client_.width, client_.height);
-    const platform::Surface& frame = scale == 1 ? ReferenceFrames(client_.width, client_.height).at(index) : magnified;
-    const ClientArea at = client_;
-    const ScreenWait wait = AwaitScreen(x_->Display(), [&frame, at](const Image& shot) -> std::string {
-      if (at.x < 0 || at.y < 0 || at.x + at.width > shot.width || at.y + at.height > shot.height)
-        return "the client area lies off the screen";
-      const platform::Palette& palette = platform::DefaultPalette();
-      long differing = 0;
-      std::string first;
-      for (int y = 0; y < at.height; ++y)
-        for (int x = 0; x < at.width; ++x)
-          if (shot.At(at.x + x, at.y + y) != palette[frame.At(x, y)] && ++differing == 1)
-            first = " first at (" + std::to_string(x) + "," + std::to_string(y) + ") of the client area";
-      return differing == 0 ? "" : std::to_string(differing) + " pixels differ;" + first;
-    });
+    const ScreenWait wait = AwaitClient(x_->Display(), client_, index, scale);
     ASSERT_TRUE(wait.ok) << "demonstration " << index + 1 << ": " << wait.why << "\n" << program_->Report();
   }
 
@@ -146,6 +158,30 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"CtrlWithPunctuationCountsItsCodesOnly",
                                {{"ctrl+bracketleft", 1}, {"ctrl+space", 3}, {"x", -1}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On a terminal, which Wine makes the program's console: a character beyond 16 bits
+// comes as two key events, a surrogate each.
+TEST(WindowsConsole, ACharacterBeyond16BitsTypedThereCountsOnce) {
+  EndWineServer();
+  Xvfb x;
+  TerminalProgram program(x);
+  const ClientArea client = Described(x);
+  const auto await = [&](int index) {
+    const ScreenWait wait = AwaitClient(x.Display(), client, index);
+    ASSERT_TRUE(wait.ok) << "demonstration " << index + 1 << ": " << wait.why << "\n" << program.Report();
+  };
+  ASSERT_NO_FATAL_FAILURE(await(0));
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  // Counted twice, two of them would end the program.
+  program.Type(emoji + emoji);
+  ASSERT_NO_FATAL_FAILURE(await(2));
+  program.Type(emoji);
+  ASSERT_NO_FATAL_FAILURE(await(3));
+  program.Type(emoji);
+  const auto status = program.Wait(kPatience);
+  ASSERT_TRUE(status) << program.Report();
+  EXPECT_EQ(*status, ExitedWith(0)) << program.Report();
+}
 
 TEST_F(WindowsProgram, ClosingTheWindowEndsItWithStatusZero) {
   program_->Press("x");
@@ -219,6 +255,21 @@ TEST_F(WindowsAt192Dpi, ShowsEachSurfacePixelAsTwoByTwo) {
   ExpectExitZero();
 }
 
+// Under a window manager, which draws the title itself and gives Wine the client area.
+class WindowsAt192DpiUnderAWindowManager : public WindowsAt192Dpi {
+ protected:
+  void PrepareServer() override { wm_ = std::make_unique<WindowManager>(*x_); }
+  std::unique_ptr<WindowManager> wm_;
+};
+
+TEST_F(WindowsAt192DpiUnderAWindowManager, TheSurfaceFillsTheWindowTheManagerGave) {
+  std::istringstream shown(RunOn(*x_, {NAGYITO_XHELPER, "describe", program_->Window()}));
+  shown >> client_.x >> client_.y >> client_.width >> client_.height;
+  ASSERT_NO_FATAL_FAILURE(AwaitClientShows(0, 2));
+  program_->Press("x x x x");
+  ExpectExitZero();
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -267,6 +318,27 @@ class WindowsInstalled : public WindowsInOwnPrefix {
   std::filesystem::path Shortcut() const {
     return Drive() / "ProgramData/Microsoft/Windows/Start Menu/Programs/Nagyító program.lnk";
   }
+  // Runs the uninstaller silently. Started plainly it hands the work to a copy of
+  // itself in the temporary folder and returns at once; in place (_?=) it is the one
+  // that works, and its status is the work's.
+  RunResult Uninstall(bool inPlace) const {
+    std::vector<std::string> argv = {"C:\\Program Files\\nagyito\\Uninstall.exe", "/S"};
+    // The folder ends the command line unquoted, as the uninstaller reads it: two
+    // arguments, which Wine joins with the blank.
+    if (inPlace) argv.insert(argv.end(), {"_?=C:\\Program", "Files\\nagyito"});
+    return Wine(argv);
+  }
+  void ExpectInstalled() const {
+    for (const char* file : {"nagyito.exe", "README.txt", "Uninstall.exe"})
+      EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / file)) << file << " is not installed";
+    EXPECT_NE(ReadFile(Shortcut()).find(Utf16(kInstalledProgram)), std::string::npos)
+        << "no Start menu entry for the installed program at " << Shortcut();
+  }
+  void ExpectUninstalled() const {
+    EXPECT_FALSE(std::filesystem::exists(Folder())) << "left behind";
+    EXPECT_FALSE(std::filesystem::exists(Shortcut())) << "left behind";
+    EXPECT_EQ(UninstallKey(), "") << "the uninstall key is left behind";
+  }
   // The uninstall key as `reg export` writes it, in UTF-16LE; empty when there is none.
   std::string UninstallKey() const {
     const std::filesystem::path exported = std::filesystem::path(prefix_) / "uninstall.reg";
@@ -277,10 +349,7 @@ class WindowsInstalled : public WindowsInOwnPrefix {
 };
 
 TEST_F(WindowsInstalled, RunsFromProgramFilesWithAStartMenuEntryAndUninstallsWithoutATrace) {
-  for (const char* file : {"nagyito.exe", "README.txt", "Uninstall.exe"})
-    EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / file)) << file << " is not installed";
-  EXPECT_NE(ReadFile(Shortcut()).find(Utf16(kInstalledProgram)), std::string::npos)
-      << "no Start menu entry for the installed program at " << Shortcut();
+  ExpectInstalled();
   const std::string key = UninstallKey();
   for (const std::string value : {"\"DisplayName\"=\"Nagyító program\"", "\"DisplayVersion\"=\"" NAGYITO_VERSION "\"",
                                   "\"DisplayIcon\"=\"C:\\\\Program Files\\\\nagyito\\\\nagyito.exe\"",
@@ -293,13 +362,25 @@ TEST_F(WindowsInstalled, RunsFromProgramFilesWithAStartMenuEntryAndUninstallsWit
   }
   ExpectExitZero();
 
-  // The uninstaller runs a copy of itself from the temporary folder, and returns at once.
-  const RunResult removed = Wine({"C:\\Program Files\\nagyito\\Uninstall.exe", "/S"});
+  const RunResult removed = Uninstall(false);
   ASSERT_EQ(removed.status, ExitedWith(0)) << removed.out << removed.err;
   AwaitServerEnd();
-  EXPECT_FALSE(std::filesystem::exists(Folder())) << "left behind";
-  EXPECT_FALSE(std::filesystem::exists(Shortcut())) << "left behind";
-  EXPECT_EQ(UninstallKey(), "") << "the uninstall key is left behind";
+  ExpectUninstalled();
+}
+
+TEST_F(WindowsInstalled, WhileItRunsTheUninstallerRemovesNothingAndFails) {
+  ASSERT_NO_FATAL_FAILURE(AwaitClientShows(0));
+  const RunResult refused = Uninstall(true);
+  EXPECT_EQ(refused.status, ExitedWith(2)) << refused.out << refused.err;
+  ExpectInstalled();
+  EXPECT_NE(UninstallKey(), "") << "the uninstall key is gone";
+
+  program_->Press("x x x x");
+  ExpectExitZero();
+  const RunResult removed = Uninstall(false);
+  ASSERT_EQ(removed.status, ExitedWith(0)) << removed.out << removed.err;
+  AwaitServerEnd();
+  ExpectUninstalled();
 }
 
 // The exe's resources as Windows reads them: the icon drawn from the PNG inside it

@@ -2,6 +2,7 @@
 // messages are read on the drawing thread, the surface magnified into a 32-bit DIB.
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <span>
@@ -172,6 +173,18 @@ class Win32Screen final : public Screen {
       case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) pending_.push_back(Repaint{});
         return false;
+      case WM_GETMINMAXINFO: {
+        // Room for a caption beyond a client area as large as the screen. Under a window
+        // manager that draws the title, Wine puts the caption above the screen and sizes
+        // the window from the client area it was given; clipped to the default limit,
+        // that area came out short by as much as the caption outgrew 23 pixels.
+        RECT screen{0, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+        AdjustWindowRectEx(&screen, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        POINT& limit = reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize;
+        limit.x = std::max(limit.x, screen.right - screen.left);
+        limit.y = std::max(limit.y, screen.bottom - screen.top);
+        return true;
+      }
       case WM_ERASEBKGND: return true;  // the surface covers it; erasing would only flicker
       case WM_CLOSE: pending_.push_back(CloseRequest{}); return true;  // the window stays until the screen is closed
       case WM_KEYDOWN:
