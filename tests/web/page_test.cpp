@@ -191,6 +191,58 @@ INSTANTIATE_TEST_SUITE_P(
                                {{kShift, 0}, {kControl, 0}, {kX, 1}, {kShift, 1}, {kB, 2}, {kC, 3}, {kD, kEnds}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- The browser's own keys. ---
+
+// Input's modifiers: Alt 1, Ctrl 2, Meta 4, Shift 8.
+// clang-format off
+constexpr WebKey kBrowserShortcuts[] = {
+    {"F5", "F5", 116, ""},
+    {"r", "KeyR", 82, "", 2},
+    {"R", "KeyR", 82, "", 10},
+    {"F11", "F11", 122, ""},
+    {"F12", "F12", 123, ""},
+    {"I", "KeyI", 73, "", 10},
+    {"l", "KeyL", 76, "", 2},
+    {"d", "KeyD", 68, "", 1},
+    {"f", "KeyF", 70, "", 2},
+    {"p", "KeyP", 80, "", 2},
+    {"ArrowLeft", "ArrowLeft", 37, "", 1},
+    {"ArrowRight", "ArrowRight", 39, "", 1},
+    {"-", "Minus", 189, "", 2},
+    {"=", "Equal", 187, "", 2},
+    {"0", "Digit0", 48, "", 2},
+    {"r", "KeyR", 82, "", 4},
+    {"l", "KeyL", 76, "", 4},
+    {"-", "Minus", 189, "", 4},
+    {"0", "Digit0", 48, "", 4},
+    {"=", "Equal", 187, "", 4},
+    {"x", "KeyX", 88, "", 4},
+};
+// clang-format on
+
+// Each is left to the browser (its keydown not default-prevented, as the page's own
+// script sees it), and the demonstrations step as though it had not been pressed.
+TEST_F(WebProgram, TheBrowsersOwnKeysKeepTheirActionAndCountForNothing) {
+  ASSERT_NO_FATAL_FAILURE(Open({640, 480, 1}, 640, 480));
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
+  page_->Evaluate("window.keysSeen = []; addEventListener('keydown', e => keysSeen.push(e)); 0");
+  for (const WebKey& key : kBrowserShortcuts) page_->Press(key);
+  page_->Press(kX);
+  const Json prevented = page_->Evaluate("keysSeen.map(e => e.defaultPrevented)");
+  ASSERT_EQ(prevented.size(), std::size(kBrowserShortcuts) + 1) << "keydowns the page saw";
+  for (std::size_t i = 0; i < std::size(kBrowserShortcuts); ++i)
+    EXPECT_FALSE(prevented[i].Bool()) << kBrowserShortcuts[i].key << " with modifiers "
+                                      << kBrowserShortcuts[i].modifiers << " is blocked";
+  EXPECT_TRUE(prevented[std::size(kBrowserShortcuts)].Bool()) << "x is the program's";
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(1));
+  page_->Press(kB);
+  page_->Press(kC);
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(3));
+  EXPECT_EQ(page_->Status(), "") << "a browser shortcut counted";
+  page_->Press(kD);
+  ExpectEndsWithZero();
+}
+
 // --- The window resized. ---
 
 TEST_F(WebProgram, ResizingRepaintsTheSurfaceItOpenedWith) {

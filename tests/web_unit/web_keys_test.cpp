@@ -107,4 +107,64 @@ TEST(WebKeysTest, KeysYieldThePcCodesAndOnlyKeysWithCodesAreTaken) {
   }
 }
 
+struct PageCase {
+  std::u16string key;
+  int modifiers;
+  KeyCodes codes;  // none: the key keeps its browser action and counts for nothing
+};
+
+TEST(WebKeysTest, TheBrowsersOwnKeysCountForNothingAndEveryOtherAsOnThePc) {
+  constexpr int kCtrlShift = kWebCtrl | kWebShift;
+  const PageCase cases[] = {
+      // Anything with Meta (Cmd on a Mac).
+      {u"r", kWebMeta, Codes({})},
+      {u"l", kWebMeta, Codes({})},
+      {u"-", kWebMeta, Codes({})},
+      {u"0", kWebMeta, Codes({})},
+      {u"=", kWebMeta, Codes({})},
+      {u"x", kWebMeta, Codes({})},
+      {u"Enter", kWebMeta | kWebShift, Codes({})},
+      {u"F1", kWebMeta, Codes({})},
+      // The browser's shortcuts, a letter with Caps Lock as without.
+      {u"F5", 0, Codes({})},
+      {u"r", kWebCtrl, Codes({})},
+      {u"R", kWebCtrl, Codes({})},
+      {u"R", kCtrlShift, Codes({})},
+      {u"F11", 0, Codes({})},
+      {u"F12", 0, Codes({})},
+      {u"I", kCtrlShift, Codes({})},
+      {u"l", kWebCtrl, Codes({})},
+      {u"d", kWebAlt, Codes({})},
+      {u"f", kWebCtrl, Codes({})},
+      {u"p", kWebCtrl, Codes({})},
+      {u"ArrowLeft", kWebAlt, Codes({})},
+      {u"ArrowRight", kWebAlt, Codes({})},
+      {u"-", kWebCtrl, Codes({})},
+      {u"=", kWebCtrl, Codes({})},
+      {u"0", kWebCtrl, Codes({})},
+      // The same keys otherwise held count as on the PC.
+      {u"i", kWebCtrl, Codes({9})},
+      {u"L", kCtrlShift, Codes({12})},
+      {u"r", 0, Codes({'r'})},
+      {u"R", kWebShift, Codes({'R'})},
+      {u"D", kWebAlt | kWebShift, Codes({0, 32})},
+      {u"-", 0, Codes({'-'})},
+      {u"F5", kWebAlt, Codes({0, 63})},
+      {u"f", kWebAlt, Codes({0, 33})},
+      {u"ArrowLeft", 0, Codes({0, 75})},
+      {u"Enter", kWebShift, Codes({13})},
+      // AltGr, reported with Ctrl and Alt, types its character.
+      {u"d", kWebCtrl | kWebAlt | kWebAltGraph, Codes({'d'})},
+      {u"0", kWebCtrl | kWebAltGraph, Codes({'0'})},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE("key '" + std::string(c.key.begin(), c.key.end()) + "' modifiers " + std::to_string(c.modifiers));
+    const std::optional<ScreenEvent> event = EventForPage(c.key, c.modifiers);
+    ASSERT_EQ(event.has_value(), c.codes.count > 0);
+    if (event) {
+      EXPECT_EQ(CodesOf(*event), c.codes);
+    }
+  }
+}
+
 }  // namespace

@@ -64,7 +64,9 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
     var name = e.key || "";
     if (ABORT || name.length > capacity) return;
     for (var i = 0; i < name.length; ++i) HEAPU16[(key >> 1) + i] = name.charCodeAt(i);
-    var flags = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0);
+    var altGraph = e.getModifierState && e.getModifierState("AltGraph");
+    var flags = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (altGraph ? 4 : 0) |
+                (e.shiftKey ? 8 : 0) | (e.metaKey ? 16 : 0);
     if (!_nagyito_web_key(name.length, flags)) return;
     e.preventDefault();
     page.resolve();
@@ -202,11 +204,11 @@ std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
 
 }  // namespace platform
 
-// Called by the keydown listener: 1 when the program takes the key (queued for
-// NextEvent), 0 when it yields no code and is left to the browser.
-extern "C" EMSCRIPTEN_KEEPALIVE int nagyito_web_key(int length, int flags) {
-  const std::optional<platform::ScreenEvent> event = platform::EventFromWebKey(
-      std::u16string_view(platform::keyBuffer, static_cast<std::size_t>(length)), flags & 1, flags & 2, flags & 4);
+// Called by the keydown listener with the key's WebModifier bits: 1 when the program
+// takes the key (queued for NextEvent), 0 when it is left to the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE int nagyito_web_key(int length, int modifiers) {
+  const std::optional<platform::ScreenEvent> event =
+      platform::EventForPage(std::u16string_view(platform::keyBuffer, static_cast<std::size_t>(length)), modifiers);
   return platform::openScreen != nullptr && event && platform::openScreen->Queue(*event) ? 1 : 0;
 }
 

@@ -34,7 +34,42 @@ char32_t OneCharacter(std::u16string_view key) {
   return characters[0];
 }
 
+// The browser's shortcuts, a letter as its small one: Shift is among the modifiers,
+// and Caps Lock makes no difference.
+struct Shortcut {
+  std::u16string_view key;
+  int modifiers;
+};
+// clang-format off
+constexpr Shortcut kBrowserShortcuts[] = {
+    {u"F5", 0}, {u"r", kWebCtrl}, {u"r", kWebCtrl | kWebShift},  // reload
+    {u"F11", 0},                                                 // full screen
+    {u"F12", 0}, {u"i", kWebCtrl | kWebShift},                   // developer tools
+    {u"l", kWebCtrl}, {u"d", kWebAlt},                           // the address bar
+    {u"f", kWebCtrl}, {u"p", kWebCtrl},                          // find, print
+    {u"ArrowLeft", kWebAlt}, {u"ArrowRight", kWebAlt},           // back, forward
+    {u"-", kWebCtrl}, {u"=", kWebCtrl}, {u"0", kWebCtrl},        // zoom
+};
+// clang-format on
+
+bool IsBrowserShortcut(std::u16string_view key, int modifiers) {
+  if ((modifiers & kWebMeta) != 0) return true;
+  // AltGr, reported with Ctrl and Alt on some systems, types a character.
+  if ((modifiers & kWebAltGraph) != 0) return false;
+  const int held = modifiers & (kWebCtrl | kWebAlt | kWebShift);
+  for (const Shortcut& s : kBrowserShortcuts)
+    if (s.modifiers == held &&
+        (key == s.key || (key.size() == 1 && s.key.size() == 1 && SmallLetter(key[0]) == s.key[0])))
+      return true;
+  return false;
+}
+
 }  // namespace
+
+std::optional<ScreenEvent> EventForPage(std::u16string_view key, int modifiers) {
+  if (IsBrowserShortcut(key, modifiers)) return std::nullopt;
+  return EventFromWebKey(key, (modifiers & kWebCtrl) != 0, (modifiers & kWebAlt) != 0, (modifiers & kWebAltGraph) != 0);
+}
 
 std::optional<ScreenEvent> EventFromWebKey(std::u16string_view key, bool ctrl, bool alt, bool altGraph) {
   if (altGraph) ctrl = alt = false;  // what it typed is the character, as without modifiers

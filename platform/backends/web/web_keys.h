@@ -16,4 +16,13 @@ namespace platform {
 // to the browser.
 std::optional<ScreenEvent> EventFromWebKey(std::u16string_view key, bool ctrl, bool alt, bool altGraph);
 
+// The modifiers the page's keydown listener reports with a key, as bits.
+enum WebModifier : int { kWebCtrl = 1, kWebAlt = 2, kWebAltGraph = 4, kWebShift = 8, kWebMeta = 16 };
+
+// What the page makes of a keydown: nothing for the browser's own keys (any with Meta,
+// Cmd on a Mac, and its shortcuts to reload, zoom, find, print, go back or forward,
+// reach the address bar, the full screen or its tools), which keep their action; else
+// the key as EventFromWebKey reads it.
+std::optional<ScreenEvent> EventForPage(std::u16string_view key, int modifiers);
+
 }  // namespace platform
