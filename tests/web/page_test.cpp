@@ -51,11 +51,12 @@ class WebProgram : public ::testing::Test {
     browser_ = std::make_unique<DevTools>();
   }
 
-  void Open(Viewport viewport, int surfaceWidth, int surfaceHeight, const std::string& query = "") {
+  void Open(Viewport viewport, int surfaceWidth, int surfaceHeight, const std::string& query = "",
+            const std::string& heldBack = "") {
     width_ = surfaceWidth;
     height_ = surfaceHeight;
     ASSERT_EQ(ReferenceFrames(width_, height_).size(), 4u) << "the in-memory run shows one frame per demonstration";
-    page_ = std::make_unique<WebPage>(*browser_, kWebDir, viewport, query);
+    page_ = std::make_unique<WebPage>(*browser_, kWebDir, viewport, query, "", heldBack);
   }
 
   // Polls the canvas until it shows demonstration `index` (0..3); a fatal failure when
@@ -190,6 +191,30 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"ModifiersAloneCountForNothing",
                                {{kShift, 0}, {kControl, 0}, {kX, 1}, {kShift, 1}, {kB, 2}, {kC, 3}, {kD, kEnds}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Keys typed while the page loads. ---
+
+// A browser shortcut and a modifier alone count for nothing then too.
+constexpr WebKey kCtrlF{"f", "KeyF", 70, "", 2};
+
+class WebTypedAhead : public WebProgram, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WebTypedAhead, CountAsKeysTypedAhead) {
+  ASSERT_NO_FATAL_FAILURE(Open({640, 480, 1}, 640, 480, "", GetParam()));
+  page_->AwaitHeld();
+  // Once, nothing, nothing, twice: the last demonstration.
+  for (const WebKey& key : {kX, kCtrlF, kShift, kF1}) page_->Press(key);
+  page_->Release();
+  ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(3));
+  EXPECT_EQ(page_->Status(), "") << "a key typed ahead counted more than once";
+  page_->Press(kD);
+  ExpectEndsWithZero();
+}
+
+// The program's script not loaded yet, or loaded and its WebAssembly not.
+INSTANTIATE_TEST_SUITE_P(Web, WebTypedAhead, ::testing::Values("nagyito.js", "nagyito.wasm"), [](const auto& info) {
+  return std::string(info.param) == "nagyito.js" ? std::string("BeforeTheScript") : std::string("BeforeTheWasm");
+});
 
 // --- The browser's own keys. ---
 

@@ -72,8 +72,8 @@ std::string Metrics(Viewport v) {
 }  // namespace
 
 WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const std::string& query,
-                 const std::string& firstScript)
-    : browser_(browser), folder_(std::move(folder)) {
+                 const std::string& firstScript, std::string heldBack)
+    : browser_(browser), folder_(std::move(folder)), heldBack_(std::move(heldBack)) {
   target_ = browser_.Call("Target.createTarget", JsonObject().Str("url", "about:blank").Text())["targetId"].String();
   session_ = browser_
                  .Call("Target.attachToTarget",
@@ -107,7 +107,26 @@ void WebPage::Answer(const Json& event) {
   if (!is("method", "Fetch.requestPaused") || !is("sessionId", session_)) return;
   const Json& params = event["params"];
   const std::string& id = params["requestId"].String();
-  std::string url = params["request"]["url"].String();
+  const std::string& url = params["request"]["url"].String();
+  if (!heldBack_.empty() && url == std::string(kOrigin) + "/" + heldBack_) {
+    held_.emplace_back(id, url);
+    return;
+  }
+  Serve(id, url);
+}
+
+void WebPage::AwaitHeld() {
+  // Each request the page makes is one such event, answered as it arrived.
+  while (held_.empty()) browser_.AwaitEvent("Fetch.requestPaused", session_);
+}
+
+void WebPage::Release() {
+  heldBack_.clear();
+  for (const auto& [id, url] : held_) Serve(id, url);
+  held_.clear();
+}
+
+void WebPage::Serve(const std::string& id, const std::string& url) {
   const std::string prefix = std::string(kOrigin) + "/";
   if (url.compare(0, prefix.size(), prefix) != 0) {
     served_.push_back({url, 0});

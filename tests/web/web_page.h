@@ -61,9 +61,10 @@ class WebPage {
 
   // A new tab of `browser` at `viewport`, loading `folder`'s index.html with `query`
   // ("?scale=2", or empty); `firstScript`, when given, runs in the page before its own.
-  // Returns once the navigation has committed.
+  // Requests for the file `heldBack`, when given, wait unanswered until Release, as on
+  // a network that has not delivered it yet. Returns once the navigation has committed.
   WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const std::string& query = "",
-          const std::string& firstScript = "");
+          const std::string& firstScript = "", std::string heldBack = "");
   ~WebPage();
   WebPage(const WebPage&) = delete;
   WebPage& operator=(const WebPage&) = delete;
@@ -74,6 +75,10 @@ class WebPage {
   Layout ReadLayout();
   // The text of #status, or "(no #status)".
   std::string Status();
+  // Returns once the page has asked for the file held back.
+  void AwaitHeld();
+  // Answers the requests held back, and those to come.
+  void Release();
   // Down (with its text) and up again.
   void Press(const WebKey& key);
   void Resize(Viewport viewport);
@@ -85,12 +90,15 @@ class WebPage {
 
  private:
   void Answer(const Json& event);
+  void Serve(const std::string& requestId, const std::string& url);
 
   DevTools& browser_;
   std::filesystem::path folder_;
   std::string target_;
   std::string session_;
   std::vector<Served> served_;
+  std::string heldBack_;
+  std::vector<std::pair<std::string, std::string>> held_;  // request id, url
 };
 
 // Empty when the canvas holds `surface` through the palette, every pixel opaque; else

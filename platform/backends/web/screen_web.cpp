@@ -32,8 +32,6 @@ EM_JS(char, WebAskedScale, (), {
 
 // Sizes the canvas for the surface: the window's device pixels over the scale (0: the
 // display's whole device pixels per CSS pixel). 0 when the page has no canvas to draw on.
-// Keys and resizes reach the screen from then on: the keydown listener asks the program
-// whether it takes the key, and leaves the browser those it does not.
 EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* key, int capacity), {
   var canvas = document.getElementById("screen");
   var context = canvas && canvas.getContext && canvas.getContext("2d", {alpha: false});
@@ -85,9 +83,6 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
     page.ratio = matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
     page.ratio.addEventListener("change", page.watchRatio, {once: true});
   };
-  page.watchRatio();
-  addEventListener("keydown", page.onKey);
-  addEventListener("resize", page.onResize);
   // main returning after it has waited returns to no one: end the runtime with its
   // status then, as a return before any wait does.
   if (!Module.nagyitoEnds) {
@@ -96,6 +91,17 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
                              function(e) { if (!(e instanceof ExitStatus)) throw e; });
   }
   return 1;
+});
+
+// Keys and resizes reach the screen from now on: the keydown listener asks the program
+// whether it takes the key, and leaves the browser those it does not. The keys typed
+// while the program loaded, which the page's script kept, come first.
+EM_JS(void, WebListen, (), {
+  var page = Module.nagyitoPage;
+  page.watchRatio();
+  addEventListener("keydown", page.onKey);
+  addEventListener("resize", page.onResize);
+  if (Module.takeTypedAhead) Module.takeTypedAhead().forEach(function(e) { page.onKey(e); });
 });
 
 EM_JS(void, WebUnlisten, (), {
@@ -134,6 +140,7 @@ class WebScreen final : public Screen {
   WebScreen(int width, int height)
       : width_(width), height_(height), rgba_(static_cast<std::size_t>(width) * height * 4) {
     openScreen = this;
+    WebListen();
   }
   ~WebScreen() override {
     WebUnlisten();
