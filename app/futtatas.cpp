@@ -1,5 +1,7 @@
 #include "app/futtatas.h"
 
+#include <string>
+
 #include "app/globalisok.h"
 #include "app/inic.h"
 #include "panels/elkiemeles.h"
@@ -7,6 +9,7 @@
 #include "panels/kirajzol.h"
 #include "panels/nagyitas.h"
 #include "platform/graph.h"
+#include "platform/graph_screen.h"
 #include "platform/keyboard.h"
 #include "tables/feltolt.h"
 #include "tables/folyo_generalas.h"
@@ -30,6 +33,8 @@ void Futtatas() {
 
   for (std::int32_t T = 0; T <= 3; ++T) {
     Bemutatas(FT[T]);
+    platform::DescribeSurface("Demonstration " + std::to_string(T + 1) + " of 4: press a key to " +
+                              (T < 3 ? "go on." : "end."));
     platform::ReadKey();  // which key does not matter
   }
   platform::CloseGraph();

@@ -1,4 +1,4 @@
-# The web edition: the program on a page (index.html, nagyito.js, nagyito.wasm), its
+# The web edition: the program on a page (index.html, its icon, nagyito.js, nagyito.wasm), its
 # unit tests under Node and a benchmark. Under Emscripten this file sets the compiler
 # and linker up and, through nagyito_web_targets(), adds the targets; in the host
 # build it builds all that as an ExternalProject in <host build>/web.
@@ -40,6 +40,8 @@ if(EMSCRIPTEN)
                         -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/asyncify-only.json
                         -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc)
     configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+    # Where a browser looks for an icon of its own accord.
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/nagyito.ico ${CMAKE_BINARY_DIR}/favicon.ico COPYONLY)
 
     if(NAGYITO_TESTS)
       enable_testing()
@@ -109,7 +111,7 @@ ExternalProject_Add(nagyito_web
     -DNAGYITO_BENCHMARKS=${NAGYITO_BENCHMARKS}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${_web}/index.html ${_web}/nagyito.js ${_web}/nagyito.wasm)
+  BUILD_BYPRODUCTS ${_web}/index.html ${_web}/favicon.ico ${_web}/nagyito.js ${_web}/nagyito.wasm)
 if(TARGET nagyito_web_tests)
   add_dependencies(nagyito_web_tests nagyito_web)
 endif()

@@ -89,6 +89,10 @@ void PresentSurface(bool force) {
   detail::UpdatePixelPath();
 }
 
+void DescribeSurface(std::string_view text) {
+  if (screen) screen->Describe(text);
+}
+
 void WakeGraphScreen() {
   std::lock_guard lock(screenMutex);
   if (screen) screen->PostWake();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/screen.h"
 #include "platform/surface.h"
@@ -22,6 +23,8 @@ const Surface& GraphSurface();
 Screen* GraphScreen();
 // Shows the surface if it changed since it was last shown (force: show it anyway).
 void PresentSurface(bool force = false);
+// Tells the open screen, if any, what the surface shows, in words.
+void DescribeSurface(std::string_view text);
 // Wakes a screen waiting for events; callable from any thread, also with no screen.
 void WakeGraphScreen();
 

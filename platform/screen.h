@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <span>
+#include <string_view>
 #include <variant>
 
 #include "platform/keys.h"
@@ -40,6 +41,9 @@ class Screen {
 
   // Makes a NextEvent that is waiting, or the next one, return Wake. Thread-safe.
   virtual void PostWake() = 0;
+
+  // What the surface shows, in words, for a screen reader; a window has no place for it.
+  virtual void Describe(std::string_view /*text*/) {}
 };
 
 }  // namespace platform

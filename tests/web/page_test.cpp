@@ -18,22 +18,11 @@
 #include "support/devtools_pipe.h"
 #include "support/magnified.h"
 #include "support/reference.h"
-#include "web_page.h"
-
-#ifndef NAGYITO_WEB_DIR
-#error "NAGYITO_WEB_DIR must name the web build's folder"
-#endif
+#include "web_program.h"
 
 namespace wintest {
 namespace {
 
-const std::filesystem::path kWebDir = NAGYITO_WEB_DIR;
-constexpr const char* kEndedWithZero = "nagyito ended with status 0.";
-
-constexpr WebKey kX{"x", "KeyX", 88, "x"};
-constexpr WebKey kB{"b", "KeyB", 66, "b"};
-constexpr WebKey kC{"c", "KeyC", 67, "c"};
-constexpr WebKey kD{"d", "KeyD", 68, "d"};
 constexpr WebKey kEnter{"Enter", "Enter", 13, "\r"};
 constexpr WebKey kEscape{"Escape", "Escape", 27, ""};
 constexpr WebKey kF1{"F1", "F1", 112, ""};
@@ -41,46 +30,6 @@ constexpr WebKey kUp{"ArrowUp", "ArrowUp", 38, ""};
 constexpr WebKey kDown{"ArrowDown", "ArrowDown", 40, ""};
 constexpr WebKey kShift{"Shift", "ShiftLeft", 16, "", 8};
 constexpr WebKey kControl{"Control", "ControlLeft", 17, "", 2};
-
-class WebProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (DevTools::Executable().empty()) GTEST_SKIP() << "chromium is not installed: the web edition is not tested";
-    if (!std::filesystem::is_regular_file(kWebDir / "index.html"))
-      GTEST_SKIP() << "no web build in " << kWebDir << " (no index.html): the web edition is not tested";
-    browser_ = std::make_unique<DevTools>();
-  }
-
-  void Open(Viewport viewport, int surfaceWidth, int surfaceHeight, const std::string& query = "",
-            const std::string& heldBack = "") {
-    width_ = surfaceWidth;
-    height_ = surfaceHeight;
-    ASSERT_EQ(ReferenceFrames(width_, height_).size(), 4u) << "the in-memory run shows one frame per demonstration";
-    page_ = std::make_unique<WebPage>(*browser_, kWebDir, viewport, query, "", heldBack);
-  }
-
-  // Polls the canvas until it shows demonstration `index` (0..3); a fatal failure when
-  // it does not (wrap in ASSERT_NO_FATAL_FAILURE).
-  void AwaitDemonstration(int index) {
-    const CanvasWait wait = AwaitCanvas(*page_, ReferenceFrames(width_, height_)[index]);
-    ASSERT_TRUE(wait.ok) << "demonstration " << index + 1 << ": " << wait.why << Report();
-  }
-
-  void ExpectEndsWithZero() {
-    const std::string why = AwaitStatus(*page_, kEndedWithZero);
-    EXPECT_EQ(why, "") << Report();
-  }
-
-  std::string Report() {
-    std::string failures;
-    for (const std::string& f : browser_->Failures()) failures += "\n" + f;
-    return "\n--- status: " + page_->Status() + failures;
-  }
-
-  std::unique_ptr<DevTools> browser_;
-  std::unique_ptr<WebPage> page_;
-  int width_ = 0, height_ = 0;
-};
 
 // --- The four demonstrations at each size. ---
 

@@ -48,6 +48,7 @@ std::string ContentType(const std::filesystem::path& file) {
   if (ext == ".html") return "text/html; charset=utf-8";
   if (ext == ".js") return "text/javascript";
   if (ext == ".wasm") return "application/wasm";
+  if (ext == ".ico") return "image/x-icon";
   return "application/octet-stream";
 }
 
@@ -73,21 +74,30 @@ std::string Metrics(Viewport v) {
 
 WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const std::string& query,
                  const std::string& firstScript, std::string heldBack)
-    : browser_(browser), folder_(std::move(folder)), heldBack_(std::move(heldBack)) {
+    : WebPage(browser, std::move(folder), viewport,
+              Opening{query, firstScript, std::move(heldBack), false, false, {}}) {}
+
+WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const Opening& opening)
+    : browser_(browser), folder_(std::move(folder)), types_(opening.types), heldBack_(opening.heldBack) {
   target_ = browser_.Call("Target.createTarget", JsonObject().Str("url", "about:blank").Text())["targetId"].String();
   session_ = browser_
                  .Call("Target.attachToTarget",
                        JsonObject().Str("targetId", target_).Bool("flatten", true).Text())["sessionId"]
                  .String();
   browser_.OnEvent([this](const Json& event) { Answer(event); });
-  browser_.Call("Fetch.enable", JsonObject().Raw("patterns", R"([{"urlPattern":"*"}])").Text(), session_);
+  if (!opening.fromDisk)
+    browser_.Call("Fetch.enable", JsonObject().Raw("patterns", R"([{"urlPattern":"*"}])").Text(), session_);
   browser_.Call("Emulation.setDeviceMetricsOverride", Metrics(viewport), session_);
-  if (!firstScript.empty()) {
+  if (opening.noScript) browser_.Call("Emulation.setScriptExecutionDisabled", R"({"value":true})", session_);
+  if (!opening.firstScript.empty()) {
     browser_.Call("Page.enable", "{}", session_);
-    browser_.Call("Page.addScriptToEvaluateOnNewDocument", JsonObject().Str("source", firstScript).Text(), session_);
+    browser_.Call("Page.addScriptToEvaluateOnNewDocument", JsonObject().Str("source", opening.firstScript).Text(),
+                  session_);
   }
-  const Json navigated = browser_.Call(
-      "Page.navigate", JsonObject().Str("url", std::string(kOrigin) + "/index.html" + query).Text(), session_);
+  const std::string origin =
+      opening.fromDisk ? "file://" + std::filesystem::absolute(folder_).string() : std::string(kOrigin);
+  const Json navigated =
+      browser_.Call("Page.navigate", JsonObject().Str("url", origin + "/index.html" + opening.query).Text(), session_);
   if (navigated.Has("errorText")) throw std::runtime_error("the page did not load: " + navigated["errorText"].String());
 }
 
@@ -147,8 +157,10 @@ void WebPage::Serve(const std::string& id, const std::string& url) {
     code = 200;
   }
   served_.push_back({url, code});
-  const std::string headers = "[{\"name\":\"Content-Type\",\"value\":" + JsonQuoted(ContentType(file)) +
-                              "},{\"name\":\"Cache-Control\",\"value\":\"no-store\"}]";
+  const auto type = types_.find(name);
+  const std::string headers =
+      "[{\"name\":\"Content-Type\",\"value\":" + JsonQuoted(type != types_.end() ? type->second : ContentType(file)) +
+      "},{\"name\":\"Cache-Control\",\"value\":\"no-store\"}]";
   browser_.Post("Fetch.fulfillRequest",
                 JsonObject()
                     .Str("requestId", id)
@@ -202,10 +214,12 @@ Layout WebPage::ReadLayout() {
           v["bodyMargin"].String(), v["bodyBackground"].String(), v["scrolls"].Bool()};
 }
 
-std::string WebPage::Status() {
-  const Json text =
-      Evaluate("(() => { const s = document.getElementById('status'); return s ? s.textContent : null; })()");
-  return text.IsNull() ? "(no #status)" : text.String();
+std::string WebPage::Status() { return Text("status"); }
+
+std::string WebPage::Text(const std::string& id) {
+  const Json text = Evaluate("(() => { const s = document.getElementById(" + JsonQuoted(id) +
+                             "); return s ? s.textContent : null; })()");
+  return text.IsNull() ? "(no #" + id + ")" : text.String();
 }
 
 void WebPage::Press(const WebKey& key) {
@@ -311,11 +325,15 @@ ScreenWait AwaitScreenshot(WebPage& page, const ScreenCheck& check, Clock::durat
 }
 
 std::string AwaitStatus(WebPage& page, const std::string& text, Clock::duration timeout) {
+  return AwaitText(page, "status", text, timeout);
+}
+
+std::string AwaitText(WebPage& page, const std::string& id, const std::string& text, Clock::duration timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    const std::string status = page.Status();
-    if (status == text) return "";
-    if (Clock::now() >= deadline) return "#status reads \"" + status + "\"";
+    const std::string now = page.Text(id);
+    if (now == text) return "";
+    if (Clock::now() >= deadline) return "#" + id + " reads \"" + now + "\"";
     page.Browser().Pump(std::chrono::milliseconds(5));
   }
 }

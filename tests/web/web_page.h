@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,17 @@ struct Served {
   int code;  // 0: refused (not on this page's origin)
 };
 
+// How a page is opened and served beyond the usual.
+struct Opening {
+  std::string query;        // "?scale=2", or empty
+  std::string firstScript;  // run in the page before its own, when given
+  std::string heldBack;     // a file whose requests wait until Release
+  bool fromDisk = false;    // the folder's index.html by its file: address, not served
+  bool noScript = false;    // JavaScript turned off
+  // A file served as another type than its name's (a server that does not know .wasm).
+  std::map<std::string, std::string> types;
+};
+
 class WebPage {
  public:
   // The page's address: requests for it are answered from the folder (Fetch), so
@@ -65,6 +77,7 @@ class WebPage {
   // a network that has not delivered it yet. Returns once the navigation has committed.
   WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const std::string& query = "",
           const std::string& firstScript = "", std::string heldBack = "");
+  WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const Opening& opening);
   ~WebPage();
   WebPage(const WebPage&) = delete;
   WebPage& operator=(const WebPage&) = delete;
@@ -75,6 +88,8 @@ class WebPage {
   Layout ReadLayout();
   // The text of #status, or "(no #status)".
   std::string Status();
+  // The text of the element `id`, or "(no #id)".
+  std::string Text(const std::string& id);
   // Returns once the page has asked for the file held back.
   void AwaitHeld();
   // Answers the requests held back, and those to come.
@@ -97,6 +112,7 @@ class WebPage {
   std::string target_;
   std::string session_;
   std::vector<Served> served_;
+  std::map<std::string, std::string> types_;
   std::string heldBack_;
   std::vector<std::pair<std::string, std::string>> held_;  // request id, url
 };
@@ -120,5 +136,8 @@ ScreenCheck ShowsExactly(const platform::Surface& screen);
 ScreenWait AwaitScreenshot(WebPage& page, const ScreenCheck& check, Clock::duration timeout = kPatience);
 // Reads #status until it is `text`; empty when it got there, else the last text read.
 std::string AwaitStatus(WebPage& page, const std::string& text, Clock::duration timeout = kPatience);
+// The same for the element `id`.
+std::string AwaitText(WebPage& page, const std::string& id, const std::string& text,
+                      Clock::duration timeout = kPatience);
 
 }  // namespace wintest

@@ -23,11 +23,22 @@
 // The page's side, in JavaScript: laid out by hand, not by clang-format.
 // clang-format off
 
-// The scale the page's address asks for (?scale=N) when it is one character, a
-// character beyond ASCII as 0x7F; 0 for none or a longer one, which is no scale.
-EM_JS(char, WebAskedScale, (), {
+// The page's address's scale (?scale=...) as UTF-8 into `text`, cut to `capacity`;
+// 0 when it asks for none.
+EM_JS(int, WebAskedScale, (char* text, int capacity), {
   var asked = new URLSearchParams(location.search).get("scale");
-  return asked !== null && asked.length === 1 ? Math.min(asked.charCodeAt(0), 0x7F) : 0;
+  if (asked === null) return 0;
+  stringToUTF8(asked, text, capacity);
+  return 1;
+});
+
+// A line of the page's own beside the status line, for a few seconds: the run goes on
+// under it.
+EM_JS(void, WebNote, (const char* text), {
+  var note = document.getElementById("note");
+  if (!note) return;
+  note.textContent = UTF8ToString(text);
+  setTimeout(function() { note.textContent = ""; }, 4000);
 });
 
 // Sizes the canvas for the surface: the window's device pixels over the scale (0: the
@@ -113,11 +124,16 @@ EM_JS(void, WebUnlisten, (), {
 
 // `areas` holds `count` x, y, width, height; `rgba` the whole surface.
 EM_JS(void, WebPut, (const std::uint8_t* rgba, int w, int h, const int* areas, int count), {
+  if (Module.nagyitoDrawn) Module.nagyitoDrawn();
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
   for (var i = 0; i < count; ++i) {
     var a = (areas >> 2) + 4 * i;
     Module.nagyitoPage.context.putImageData(image, 0, 0, HEAP32[a], HEAP32[a + 1], HEAP32[a + 2], HEAP32[a + 3]);
   }
+});
+
+EM_JS(void, WebDescribe, (const char* text), {
+  Module.nagyitoPage.canvas.setAttribute("aria-label", UTF8ToString(text));
 });
 
 EM_ASYNC_JS(void, WebWait, (), {
@@ -170,6 +186,8 @@ class WebScreen final : public Screen {
     return event;
   }
 
+  void Describe(std::string_view text) override { WebDescribe(std::string(text).c_str()); }
+
   void PostWake() override {
     woken_ = true;
     EM_ASM(Module.nagyitoPage.resolve());
@@ -200,9 +218,13 @@ class WebScreen final : public Screen {
 }  // namespace
 
 std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
-  if (scale == 0) {  // the address's scale where it is one, as the command line's would be
-    const char asked = WebAskedScale();
-    scale = ParseScale(std::string_view(&asked, 1)).value_or(0);
+  char asked[32] = {};
+  if (scale == 0 && WebAskedScale(asked, sizeof asked) != 0) {  // as the command line's would be
+    scale = ParseScale(asked).value_or(0);
+    if (scale == 0)
+      WebNote(("scale '" + std::string(asked) + "' is ignored; a scale is a whole number from 1 to " +
+               std::to_string(kMaxScale))
+                  .c_str());
   }
   int size[2] = {};
   if (WebOpenCanvas(scale, size, Cp437ToUtf8(title).c_str(), keyBuffer, kKeyCapacity) == 0) return nullptr;
