@@ -171,6 +171,12 @@ case "${1:-}" in
   serve)
     [ -f "$here/build-web/index.html" ] || { echo "no page yet: run $0 web first" >&2; exit 1; }
     port=${2:-8000}
+    [[ $port =~ ^[0-9]+$ ]] && [ "$port" -le 65535 ] || usage
+    # The server's own failure would be a traceback.
+    python3 -c 'import socket, sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1])))' "$port" 2>/dev/null || { echo "port $port is in use: $0 serve PORT takes another" >&2; exit 2; }
     echo "http://127.0.0.1:$port/"
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$here/build-web"
     ;;
