@@ -43,6 +43,13 @@ void PrintTo(const WaylandCase& c, std::ostream* os) { *os << c.name; }
 
 class WaylandProgram : public ::testing::TestWithParam<WaylandCase> {};
 
+// The client area's top row: the layout's frame runs down its left edge.
+int ClientTop(const Image& out) {
+  int top = out.height - 1;
+  while (top > 0 && out.At(0, top - 1) == out.At(0, out.height - 1)) --top;
+  return top;
+}
+
 std::vector<std::string> ClientEnv(const Weston& weston) {
   std::vector<std::string> env = weston.ClientEnv();
 #if defined(__SANITIZE_ADDRESS__)
@@ -123,8 +130,7 @@ TEST(WaylandProgram, TheCloseButtonEndsWithStatusZero) {
   ASSERT_TRUE(first.ok) << first.why << "\n" << program.Report();
   // The client area's top row: the layout's frame runs down its left edge.
   const Image& out = first.last;
-  int top = out.height - 1;
-  while (top > 0 && out.At(0, top - 1) == out.At(0, out.height - 1)) --top;
+  const int top = ClientTop(out);
   weston.Point(out.width - 16, top - 13);
   weston.Click();
   const std::optional<ExitStatus> status = program.Wait(kPatience);
@@ -145,8 +151,7 @@ TEST(WaylandProgram, AWindowNoLongerMaximizedGoesOn) {
   const ScreenWait first = weston.AwaitOutput(ShowsMaximized(0, 1));
   ASSERT_TRUE(first.ok) << first.why << "\n" << program.Report();
   const Image& out = first.last;
-  int top = out.height - 1;
-  while (top > 0 && out.At(0, top - 1) == out.At(0, out.height - 1)) --top;
+  const int top = ClientTop(out);
   weston.Point(out.width / 2, top - 13);
   weston.Click(2);
   // Repainted where it is now: the first demonstration no longer fills the area below
