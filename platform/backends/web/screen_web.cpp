@@ -54,12 +54,12 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
   canvas.width = w;
   canvas.height = h;
   var page = Module.nagyitoPage = {canvas: canvas, context: context, wake: null};
-  // CSS pixels, so that each surface pixel is n device pixels also after a zoom.
-  page.fit = function() {
-    var now = window.devicePixelRatio || 1;
-    canvas.style.width = (w * n / now) + "px";
-    canvas.style.height = (h * n / now) + "px";
-  };
+  // Laid out in whole CSS pixels and scaled down to n device pixels a surface pixel:
+  // a fractional CSS size (w * n / ratio) is rounded to the layout's grid, and the
+  // picture is stretched by the difference. Again after each zoom.
+  canvas.style.width = w * n + "px";
+  canvas.style.height = h * n + "px";
+  page.fit = function() { canvas.style.transform = "scale(" + 1 / (window.devicePixelRatio || 1) + ")"; };
   page.fit();
   page.resolve = function() {
     var wake = page.wake;
