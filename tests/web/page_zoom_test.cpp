@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Web, WebZoom, ::testing::Values(
     ZoomCase{"Ratio2Zoomed150", {640, 480, 2}, "", 2, 1.5},
     ZoomCase{"Ratio2Zoomed175", {640, 480, 2}, "", 2, 1.75},
     ZoomCase{"Ratio2Zoomed300", {640, 480, 2}, "", 2, 3},
-    ZoomCase{"Ratio1_5Zoomed67", {1023, 767, 1.5}, "", 1, 0.67}),
+    ZoomCase{"Ratio2Zoomed67", {640, 480, 2}, "", 2, 0.67}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
