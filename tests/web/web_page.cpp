@@ -245,8 +245,37 @@ void WebPage::Resize(Viewport viewport) {
   browser_.Call("Emulation.setDeviceMetricsOverride", Metrics(viewport), session_);
 }
 
-Image WebPage::Screenshot() {
-  const Json shot = browser_.Call("Page.captureScreenshot", JsonObject().Str("format", "png").Text(), session_);
+void WebPage::Click(const std::string& id) {
+  const Json r = Evaluate("(() => { const r = document.getElementById(" + JsonQuoted(id) +
+                          ").getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; })()");
+  for (const char* type : {"mousePressed", "mouseReleased"})
+    browser_.Call("Input.dispatchMouseEvent",
+                  JsonObject()
+                      .Str("type", type)
+                      .Num("x", r["x"].Number())
+                      .Num("y", r["y"].Number())
+                      .Str("button", "left")
+                      .Num("clickCount", 1)
+                      .Text(),
+                  session_);
+}
+
+Image WebPage::Screenshot(bool wholePage) {
+  JsonObject params;
+  params.Str("format", "png");
+  if (wholePage) {
+    const Json size =
+        Evaluate("({width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight})");
+    params.Bool("captureBeyondViewport", true)
+        .Raw("clip", JsonObject()
+                         .Num("x", 0)
+                         .Num("y", 0)
+                         .Num("width", size["width"].Number())
+                         .Num("height", size["height"].Number())
+                         .Num("scale", 1)
+                         .Text());
+  }
+  const Json shot = browser_.Call("Page.captureScreenshot", params.Text(), session_);
   const std::string file = Base64Decode(shot["data"].String());
   const pngread::Decoded png = pngread::Decode(std::vector<std::uint8_t>(file.begin(), file.end()));
   if (!png.ok) throw std::runtime_error("the screenshot is no PNG: " + png.message);

@@ -97,8 +97,10 @@ class WebPage {
   // Down (with its text) and up again.
   void Press(const WebKey& key);
   void Resize(Viewport viewport);
-  // The window's device pixels.
-  Image Screenshot();
+  // The left button pressed and released over the middle of the element `id`.
+  void Click(const std::string& id);
+  // The window's device pixels; with `wholePage`, the document's, scrolled out of view or not.
+  Image Screenshot(bool wholePage = false);
   const std::vector<Served>& Requests() const { return served_; }
   const std::string& Session() const { return session_; }
   DevTools& Browser() { return browser_; }
