@@ -75,7 +75,7 @@ std::string Metrics(Viewport v) {
 WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const std::string& query,
                  const std::string& firstScript, std::string heldBack)
     : WebPage(browser, std::move(folder), viewport,
-              Opening{query, firstScript, std::move(heldBack), false, false, {}}) {}
+              Opening{query, firstScript, std::move(heldBack), false, false, {}, {}}) {}
 
 WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const Opening& opening)
     : browser_(browser), folder_(std::move(folder)), types_(opening.types), heldBack_(opening.heldBack) {
@@ -85,7 +85,7 @@ WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewp
                        JsonObject().Str("targetId", target_).Bool("flatten", true).Text())["sessionId"]
                  .String();
   browser_.OnEvent([this](const Json& event) { Answer(event); });
-  if (!opening.fromDisk)
+  if (!opening.fromDisk && opening.server.empty())
     browser_.Call("Fetch.enable", JsonObject().Raw("patterns", R"([{"urlPattern":"*"}])").Text(), session_);
   browser_.Call("Emulation.setDeviceMetricsOverride", Metrics(viewport), session_);
   if (opening.noScript) browser_.Call("Emulation.setScriptExecutionDisabled", R"({"value":true})", session_);
@@ -94,8 +94,9 @@ WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewp
     browser_.Call("Page.addScriptToEvaluateOnNewDocument", JsonObject().Str("source", opening.firstScript).Text(),
                   session_);
   }
-  const std::string origin =
-      opening.fromDisk ? "file://" + std::filesystem::absolute(folder_).string() : std::string(kOrigin);
+  const std::string origin = opening.fromDisk          ? "file://" + std::filesystem::absolute(folder_).string()
+                             : !opening.server.empty() ? opening.server
+                                                       : std::string(kOrigin);
   const Json navigated =
       browser_.Call("Page.navigate", JsonObject().Str("url", origin + "/index.html" + opening.query).Text(), session_);
   if (navigated.Has("errorText")) throw std::runtime_error("the page did not load: " + navigated["errorText"].String());

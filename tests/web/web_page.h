@@ -61,6 +61,7 @@ struct Opening {
   std::string heldBack;     // a file whose requests wait until Release
   bool fromDisk = false;    // the folder's index.html by its file: address, not served
   bool noScript = false;    // JavaScript turned off
+  std::string server;       // a real server's address ("http://127.0.0.1:8000") to load from instead
   // A file served as another type than its name's (a server that does not know .wasm).
   std::map<std::string, std::string> types;
 };
