@@ -15,6 +15,7 @@ namespace wintest {
 namespace {
 
 constexpr WebKey kEnter{"Enter", "Enter", 13, "\r"};
+constexpr WebKey kSpace{" ", "Space", 32, " "};
 
 class WebEnd : public WebProgram {
  protected:
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Web, WebEndLine,
 
 struct AgainCase {
   const char* name;
-  bool byEnter;  // else clicked
+  const WebKey* key;  // pressed on the focused button, or none: clicked
 };
 
 void PrintTo(const AgainCase& c, std::ostream* os) { *os << c.name; }
@@ -99,8 +100,8 @@ TEST_P(WebStartAgain, RunsTheFourDemonstrationsAgainOnTheSamePage) {
   ASSERT_NO_FATAL_FAILURE(RunToTheEnd());
   EXPECT_EQ(page_->Evaluate("document.activeElement.id").String(), "again") << "Start again is not focused";
   page_->Evaluate("window.sameDocument = true");
-  if (GetParam().byEnter)
-    page_->Press(kEnter);
+  if (GetParam().key != nullptr)
+    page_->Press(*GetParam().key);
   else
     page_->Click("again");
   ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(0));
@@ -118,7 +119,9 @@ TEST_P(WebStartAgain, RunsTheFourDemonstrationsAgainOnTheSamePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Web, WebStartAgain,
-                         ::testing::Values(AgainCase{"Clicked", false}, AgainCase{"ByEnterOnTheFocusedButton", true}),
+                         ::testing::Values(AgainCase{"Clicked", nullptr},
+                                           AgainCase{"ByEnterOnTheFocusedButton", &kEnter},
+                                           AgainCase{"BySpaceOnTheFocusedButton", &kSpace}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A run that stopped with a line of its own may go better again: here the memory it
