@@ -127,10 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Web, WebStartAgain,
 // A run that stopped with a line of its own may go better again: here the memory it
 // asked for was refused, so it had no screen to draw on.
 TEST_F(WebEnd, AfterTheProgramsOwnLineStartAgainIsOffered) {
-  width_ = 640;
-  height_ = 480;
-  page_ = std::make_unique<WebPage>(*browser_, kWebDir, Viewport{1600, 1200, 1}, "",
-                                    "WebAssembly.Memory.prototype.grow = function () { throw new RangeError(); };");
+  OpenWith("WebAssembly.Memory.prototype.grow = function () { throw new RangeError(); };", {1600, 1200, 1});
   ASSERT_EQ(AwaitStatus(*page_, platform::Cp437ToUtf8(GrafikaHiba)), "");
   EXPECT_EQ(page_->Evaluate("document.activeElement.id").String(), "again") << "Start again is not offered";
   page_->Resize({640, 480, 1});  // a surface that fits in the memory it has

@@ -261,9 +261,7 @@ TEST_F(WebProgram, LoadsOnlyItsOwnThreeFiles) {
 }
 
 TEST_F(WebProgram, WithoutWebAssemblyTheStatusLineSaysSo) {
-  width_ = 640;
-  height_ = 480;
-  page_ = std::make_unique<WebPage>(*browser_, kWebDir, Viewport{640, 480, 1}, "", "delete window.WebAssembly;");
+  OpenWith("delete window.WebAssembly;");
   EXPECT_EQ(AwaitStatus(*page_, "nagyito needs a browser that runs WebAssembly."), "")
       << "WebAssembly here: " << page_->Evaluate("typeof WebAssembly").String();
 }
@@ -271,10 +269,7 @@ TEST_F(WebProgram, WithoutWebAssemblyTheStatusLineSaysSo) {
 // A page whose canvas gives no drawing context: the program's one line that it has no
 // graphics screen, as on a console, and nothing else.
 TEST_F(WebProgram, WithNoCanvasToDrawOnTheStatusLineHasTheGraphicsLine) {
-  width_ = 640;
-  height_ = 480;
-  page_ = std::make_unique<WebPage>(*browser_, kWebDir, Viewport{640, 480, 1}, "",
-                                    "HTMLCanvasElement.prototype.getContext = function () { return null; };");
+  OpenWith("HTMLCanvasElement.prototype.getContext = function () { return null; };");
   EXPECT_EQ(AwaitStatus(*page_, platform::Cp437ToUtf8(GrafikaHiba)), "");
 }
 
