@@ -36,9 +36,11 @@ if(EMSCRIPTEN)
     file(WRITE ${CMAKE_BINARY_DIR}/asyncify-only.json
       [=[["main", "Futtatas*", "*ReadKey*", "*WebScreen::NextEvent*"]]=])
     set_target_properties(nagyito PROPERTIES SUFFIX .js)
+    # A runtime ends with its program, so each run is a new one: nagyito.js defines the
+    # factory Nagyito, which the page calls once a run with the module it compiled once.
     target_link_options(nagyito PRIVATE -sASYNCIFY -sASYNCIFY_IMPORTS=env.invoke_v
                         -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/asyncify-only.json
-                        -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc)
+                        -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=Nagyito)
     configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
     # Where a browser looks for an icon of its own accord.
     configure_file(${PROJECT_SOURCE_DIR}/packaging/nagyito.ico ${CMAKE_BINARY_DIR}/favicon.ico COPYONLY)

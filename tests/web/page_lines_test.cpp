@@ -77,6 +77,7 @@ TEST_P(WebWasmServed, TheStatusLineSaysOnlyThePagesOwnLine) {
                   ->Evaluate("(() => { const s = document.getElementById('status'), r = s.getBoundingClientRect();"
                              " return r.right <= innerWidth && s.scrollWidth <= s.clientWidth; })()")
                   .Bool());
+  EXPECT_TRUE(page_->Evaluate("document.getElementById('again').hidden").Bool()) << "loading again is the answer";
 }
 
 INSTANTIATE_TEST_SUITE_P(

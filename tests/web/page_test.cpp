@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -260,9 +261,7 @@ TEST_F(WebProgram, LoadsOnlyItsOwnThreeFiles) {
 }
 
 TEST_F(WebProgram, WithoutWebAssemblyTheStatusLineSaysSo) {
-  width_ = 640;
-  height_ = 480;
-  page_ = std::make_unique<WebPage>(*browser_, kWebDir, Viewport{640, 480, 1}, "", "delete window.WebAssembly;");
+  OpenWith("delete window.WebAssembly;");
   EXPECT_EQ(AwaitStatus(*page_, "nagyito needs a browser that runs WebAssembly."), "")
       << "WebAssembly here: " << page_->Evaluate("typeof WebAssembly").String();
 }
@@ -270,10 +269,7 @@ TEST_F(WebProgram, WithoutWebAssemblyTheStatusLineSaysSo) {
 // A page whose canvas gives no drawing context: the program's one line that it has no
 // graphics screen, as on a console, and nothing else.
 TEST_F(WebProgram, WithNoCanvasToDrawOnTheStatusLineHasTheGraphicsLine) {
-  width_ = 640;
-  height_ = 480;
-  page_ = std::make_unique<WebPage>(*browser_, kWebDir, Viewport{640, 480, 1}, "",
-                                    "HTMLCanvasElement.prototype.getContext = function () { return null; };");
+  OpenWith("HTMLCanvasElement.prototype.getContext = function () { return null; };");
   EXPECT_EQ(AwaitStatus(*page_, platform::Cp437ToUtf8(GrafikaHiba)), "");
 }
 
@@ -341,42 +337,50 @@ TEST_F(WebProgram, WaitingForAKeyUsesNoProcessor) {
   ASSERT_NO_FATAL_FAILURE(AwaitDemonstration(1));
 }
 
-// --- A measurement, not a test: run with --gtest_also_run_disabled_tests. ---
+// --- A measurement: it asserts no time. ---
 
-// From the navigation's start (the page's own clock) to the first read of the canvas
-// that shows the first demonstration complete, in a new browser each time. A read runs
-// when the page's script yields, and they follow each other within milliseconds, so the
-// frame is seen at most one read late.
-TEST(WebMeasure, DISABLED_FirstFrameAfterNavigation) {
+// Each putImageData's time on the page's own clock, and its resources' arrival.
+constexpr const char* kTimePuts = R"(
+  window.nagyitoPuts = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    nagyitoPuts.push(performance.now());
+  };)";
+
+// From the navigation's start to the first demonstration complete on the canvas, in a
+// new browser each time: the time of the last putImageData before the canvas read
+// shows the frame (the program waits for a key after it, so no later one is of that
+// frame). NAGYITO_WEB_SERVER (http://127.0.0.1:8000, say) measures a real server's
+// page instead of the one this test serves itself.
+TEST(WebMeasure, FirstFrameAfterNavigation) {
   if (DevTools::Executable().empty() || !std::filesystem::is_regular_file(kWebDir / "index.html"))
     GTEST_SKIP() << "needs chromium and the web build in " << kWebDir;
   const platform::Surface& frame = ReferenceFrames(640, 480)[0];
+  Opening opening;
+  opening.firstScript = kTimePuts;
+  if (const char* server = std::getenv("NAGYITO_WEB_SERVER")) opening.server = server;
+  constexpr int kRuns = 5;
   std::vector<double> ms;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < kRuns; ++run) {
     DevTools browser;
-    WebPage page(browser, kWebDir, {640, 480, 1});
-    double previous = -1;  // no read returned yet
-    for (;;) {
-      const Canvas canvas = page.ReadCanvas();
-      if (CanvasShows(canvas, frame).empty()) {
-        ms.push_back(canvas.pageTime);
-        break;
-      }
-      previous = canvas.pageTime;
-      ASSERT_LT(canvas.pageTime, 60000) << "no first frame within a minute";
-      browser.Pump(std::chrono::milliseconds(1));
-    }
-    // Before it, the page was busy, or showed no complete frame at the read before.
-    if (previous < 0)
-      std::printf("run %d: first frame %.1f ms after the navigation began (the first read)\n", run + 1, ms.back());
-    else
-      std::printf("run %d: first frame %.1f ms after the navigation began (not yet at %.1f ms)\n", run + 1, ms.back(),
-                  previous);
+    WebPage page(browser, kWebDir, {640, 480, 1}, opening);
+    const CanvasWait shown = AwaitCanvas(page, frame);
+    ASSERT_TRUE(shown.ok) << "no first frame: " << shown.why;
+    const Json times = page.Evaluate(R"((() => {
+      const end = name => (performance.getEntriesByName(new URL(name, location).href)[0] || {responseEnd: 0}).responseEnd;
+      return {put: Math.max(...nagyitoPuts), html: performance.getEntriesByType('navigation')[0].responseEnd,
+              js: end('nagyito.js'), wasm: end('nagyito.wasm')};
+    })())");
+    ms.push_back(times["put"].Number());
+    std::printf(
+        "run %d: first frame %.1f ms after the navigation began (index.html in at %.1f, nagyito.js %.1f, "
+        "nagyito.wasm %.1f)\n",
+        run + 1, ms.back(), times["html"].Number(), times["js"].Number(), times["wasm"].Number());
   }
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  std::printf("first frame at 640x480: median %.1f ms of 5\n", sorted[2]);
-  RecordProperty("first_frame_ms_median", std::to_string(sorted[2]));
+  std::sort(ms.begin(), ms.end());
+  std::printf("first frame at 640x480: median %.1f ms of %d\n", ms[kRuns / 2], kRuns);
+  RecordProperty("first_frame_ms_median", std::to_string(ms[kRuns / 2]));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ std::string Metrics(Viewport v) {
 WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const std::string& query,
                  const std::string& firstScript, std::string heldBack)
     : WebPage(browser, std::move(folder), viewport,
-              Opening{query, firstScript, std::move(heldBack), false, false, {}}) {}
+              Opening{query, firstScript, std::move(heldBack), false, false, {}, {}}) {}
 
 WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewport, const Opening& opening)
     : browser_(browser), folder_(std::move(folder)), types_(opening.types), heldBack_(opening.heldBack) {
@@ -85,7 +85,7 @@ WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewp
                        JsonObject().Str("targetId", target_).Bool("flatten", true).Text())["sessionId"]
                  .String();
   browser_.OnEvent([this](const Json& event) { Answer(event); });
-  if (!opening.fromDisk)
+  if (!opening.fromDisk && opening.server.empty())
     browser_.Call("Fetch.enable", JsonObject().Raw("patterns", R"([{"urlPattern":"*"}])").Text(), session_);
   browser_.Call("Emulation.setDeviceMetricsOverride", Metrics(viewport), session_);
   if (opening.noScript) browser_.Call("Emulation.setScriptExecutionDisabled", R"({"value":true})", session_);
@@ -94,8 +94,9 @@ WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewp
     browser_.Call("Page.addScriptToEvaluateOnNewDocument", JsonObject().Str("source", opening.firstScript).Text(),
                   session_);
   }
-  const std::string origin =
-      opening.fromDisk ? "file://" + std::filesystem::absolute(folder_).string() : std::string(kOrigin);
+  const std::string origin = opening.fromDisk          ? "file://" + std::filesystem::absolute(folder_).string()
+                             : !opening.server.empty() ? opening.server
+                                                       : std::string(kOrigin);
   const Json navigated =
       browser_.Call("Page.navigate", JsonObject().Str("url", origin + "/index.html" + opening.query).Text(), session_);
   if (navigated.Has("errorText")) throw std::runtime_error("the page did not load: " + navigated["errorText"].String());
@@ -245,8 +246,37 @@ void WebPage::Resize(Viewport viewport) {
   browser_.Call("Emulation.setDeviceMetricsOverride", Metrics(viewport), session_);
 }
 
-Image WebPage::Screenshot() {
-  const Json shot = browser_.Call("Page.captureScreenshot", JsonObject().Str("format", "png").Text(), session_);
+void WebPage::Click(const std::string& id) {
+  const Json r = Evaluate("(() => { const r = document.getElementById(" + JsonQuoted(id) +
+                          ").getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; })()");
+  for (const char* type : {"mousePressed", "mouseReleased"})
+    browser_.Call("Input.dispatchMouseEvent",
+                  JsonObject()
+                      .Str("type", type)
+                      .Num("x", r["x"].Number())
+                      .Num("y", r["y"].Number())
+                      .Str("button", "left")
+                      .Num("clickCount", 1)
+                      .Text(),
+                  session_);
+}
+
+Image WebPage::Screenshot(bool wholePage) {
+  JsonObject params;
+  params.Str("format", "png");
+  if (wholePage) {
+    const Json size =
+        Evaluate("({width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight})");
+    params.Bool("captureBeyondViewport", true)
+        .Raw("clip", JsonObject()
+                         .Num("x", 0)
+                         .Num("y", 0)
+                         .Num("width", size["width"].Number())
+                         .Num("height", size["height"].Number())
+                         .Num("scale", 1)
+                         .Text());
+  }
+  const Json shot = browser_.Call("Page.captureScreenshot", params.Text(), session_);
   const std::string file = Base64Decode(shot["data"].String());
   const pngread::Decoded png = pngread::Decode(std::vector<std::uint8_t>(file.begin(), file.end()));
   if (!png.ok) throw std::runtime_error("the screenshot is no PNG: " + png.message);

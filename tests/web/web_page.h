@@ -61,6 +61,7 @@ struct Opening {
   std::string heldBack;     // a file whose requests wait until Release
   bool fromDisk = false;    // the folder's index.html by its file: address, not served
   bool noScript = false;    // JavaScript turned off
+  std::string server;       // a real server's address ("http://127.0.0.1:8000") to load from instead
   // A file served as another type than its name's (a server that does not know .wasm).
   std::map<std::string, std::string> types;
 };
@@ -97,8 +98,10 @@ class WebPage {
   // Down (with its text) and up again.
   void Press(const WebKey& key);
   void Resize(Viewport viewport);
-  // The window's device pixels.
-  Image Screenshot();
+  // The left button pressed and released over the middle of the element `id`.
+  void Click(const std::string& id);
+  // The window's device pixels; with `wholePage`, the document's, scrolled out of view or not.
+  Image Screenshot(bool wholePage = false);
   const std::vector<Served>& Requests() const { return served_; }
   const std::string& Session() const { return session_; }
   DevTools& Browser() { return browser_; }

@@ -43,6 +43,13 @@ class WebProgram : public ::testing::Test {
     page_ = std::make_unique<WebPage>(*browser_, kWebDir, viewport, query, "", heldBack);
   }
 
+  // The page with `firstScript` run before its own, for a surface of 640 x 480.
+  void OpenWith(const std::string& firstScript, Viewport viewport = {640, 480, 1}) {
+    width_ = 640;
+    height_ = 480;
+    page_ = std::make_unique<WebPage>(*browser_, kWebDir, viewport, "", firstScript);
+  }
+
   // Polls the canvas until it shows demonstration `index` (0..3); a fatal failure when
   // it does not (wrap in ASSERT_NO_FATAL_FAILURE).
   void AwaitDemonstration(int index) {
