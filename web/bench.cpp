@@ -21,6 +21,16 @@ namespace {
 
 constexpr int kRuns = 30;
 
+// The page's engine first runs quickly made code and replaces it, in the background
+// and only for later calls, with optimised code; until then a demonstration takes
+// about twice as long. The figures are of the optimised code, as the native ones are.
+void WarmUp(const FuggvenyTabla& table) {
+  platform::SetScreenOpener([] { return std::make_unique<platform::HeadlessScreen>(640, 480); });
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) Bemutatas(table);
+  platform::CloseGraph();
+}
+
 // The median time of one Bemutatas of `table` on a `width` x `height` surface.
 double MedianMilliseconds(const FuggvenyTabla& table, int width, int height) {
   platform::SetScreenOpener([=] { return std::make_unique<platform::HeadlessScreen>(width, height); });
@@ -44,6 +54,7 @@ int main() {
   platform::RandomSource fresh;
   FolyoGeneralas(river, fresh);
   Feltolt(Sin_SinFv, 0.1, 0.1, sine);
+  WarmUp(river);
   struct Size {
     int width, height;
   };
