@@ -20,8 +20,11 @@ if(EMSCRIPTEN)
     add_link_options(-fexceptions)
   endif()
   # Compiled at -O2: at -Os too little is inlined and drawing a demonstration takes 25
-  # times as long. Linked at -Os: the smallest page (code and runtime), no slower.
-  set(NAGYITO_WEB_COMPILE_OPTIMIZE -O2 CACHE STRING "The optimization the web build compiles with")
+  # times as long; -O3 is no faster and 1.5 KiB larger. With 128-bit vectors
+  # (-msimd128: Chrome and Firefox since 2021, Safari since 16.4) a demonstration
+  # takes a sixth less time, for 2 KiB. Linked at -Os: the smallest page (code and
+  # runtime), no slower.
+  set(NAGYITO_WEB_COMPILE_OPTIMIZE -O2 -msimd128 CACHE STRING "The optimization the web build compiles with")
   set(NAGYITO_WEB_LINK_OPTIMIZE -Os CACHE STRING "The optimization the web build links with")
   add_compile_options(${NAGYITO_WEB_COMPILE_OPTIMIZE})
   add_link_options(${NAGYITO_WEB_LINK_OPTIMIZE} -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
