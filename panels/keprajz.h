@@ -1,10 +1,13 @@
 // The two ways a panel draws its image, around the panel's one rule for what a pixel
 // is: szabaly(k, x, y) reads cells with k.Cella(sor, oszlop) and draws with
-// k.Pont(x, y, szin). A sum starts as k.Osszeg(value): a double in the checked way, as
-// the edge image is defined, an integer in the direct one.
+// k.Pont(x, y, szin), or k.PontPar(x, y, bal, jobb) for (x, y) and (x + 1, y). A sum
+// starts as k.Osszeg(value): a double in the checked way, as the edge image is
+// defined, an integer in the direct one.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -33,6 +36,11 @@ struct Ellenorzott {
     else
       platform::PutPixel(x, y, szin);
   }
+  template <class Bal, class Jobb>
+  static void PontPar(std::int32_t x, std::int32_t y, Bal bal, Jobb jobb) {
+    Pont(x, y, bal);
+    Pont(x + 1, y, jobb);
+  }
 };
 
 // Straight into the surface. With whole-number sums of bytes the integers give what
@@ -49,6 +57,14 @@ struct Kozvetlen {
     tulLog |= c > std::numeric_limits<std::uint16_t>::max();
     kep.At(x, y) = platform::PixelColor(c);
   }
+  // One store of two bytes: the compiler then moves whole rows of pairs at a time.
+  void PontPar(std::int32_t x, std::int32_t y, std::int32_t bal, std::int32_t jobb) {
+    const auto b = static_cast<std::uint32_t>(bal), j = static_cast<std::uint32_t>(jobb);
+    tulLog |= b > std::numeric_limits<std::uint16_t>::max() || j > std::numeric_limits<std::uint16_t>::max();
+    const std::uint16_t elso = platform::PixelColor(b), masodik = platform::PixelColor(j);
+    const std::uint16_t par = std::endian::native == std::endian::little ? elso | masodik << 8 : masodik | elso << 8;
+    std::memcpy(&kep.At(x, y), &par, sizeof par);
+  }
 };
 
 }  // namespace keprajz
@@ -60,8 +76,14 @@ void Rajzol(const FuggvenyTabla& T, Tartomany t, Szabaly szabaly) {
   const std::int32_t elso = t.Lepes * (t.Tol - 1) + 1;
   if (const auto kep = KozvetlenKep(T, elso, elso, t.Lepes * t.IgX, t.Lepes * t.IgY)) {
     keprajz::Kozvetlen k{T, *kep};
-    for (std::int32_t y = t.Tol; y <= t.IgY; ++y)
+    for (std::int32_t y = t.Tol; y <= t.IgY; ++y) {
+#if defined(__clang__)
+// A step stores only pixels of its own and reads only cells, so the steps of a row may
+// run as vectors; clang cannot prove it where two rows of the table are read.
+#pragma clang loop vectorize(assume_safety)
+#endif
       for (std::int32_t x = t.Tol; x <= t.IgX; ++x) szabaly(k, x, y);
+    }
     if (!k.tulLog) return;
   }
   keprajz::Ellenorzott k{T};

@@ -7,10 +7,8 @@ void NagyitDuplazva(Ablak A, FuggvenyTabla T) {
   KepTerulet(A);
   Rajzol(T, {1, T.N, T.M, 2}, [](auto& k, std::int32_t x, std::int32_t y) {
     const auto v = k.Cella(y, x);
-    k.Pont(2 * x - 1, 2 * y - 1, v);
-    k.Pont(2 * x, 2 * y - 1, v);
-    k.Pont(2 * x - 1, 2 * y, v);
-    k.Pont(2 * x, 2 * y, v);
+    k.PontPar(2 * x - 1, 2 * y - 1, v, v);
+    k.PontPar(2 * x - 1, 2 * y, v, v);
   });
 }
 
@@ -18,9 +16,8 @@ void NagyitAtlagolva(Ablak A, FuggvenyTabla T) {
   KepTerulet(A);
   Rajzol(T, {1, T.N - 1, T.M - 1, 2}, [](auto& k, std::int32_t x, std::int32_t y) {
     const auto v = k.Cella(y, x);
-    k.Pont(2 * x - 1, 2 * y - 1, v);
-    k.Pont(2 * x - 1, 2 * y, (k.Cella(y + 1, x) + v) / 2);  // below
-    k.Pont(2 * x, 2 * y - 1, (k.Cella(y, x + 1) + v) / 2);  // right
-    k.Pont(2 * x, 2 * y, (k.Cella(y + 1, x + 1) + v) / 2);  // diagonal: two values, not four
+    k.PontPar(2 * x - 1, 2 * y - 1, v, (k.Cella(y, x + 1) + v) / 2);  // right
+    k.PontPar(2 * x - 1, 2 * y, (k.Cella(y + 1, x) + v) / 2,          // below
+              (k.Cella(y + 1, x + 1) + v) / 2);                       // diagonal: two values, not four
   });
 }
