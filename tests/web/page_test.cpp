@@ -342,17 +342,22 @@ TEST_F(WebProgram, WaitingForAKeyUsesNoProcessor) {
 // Each putImageData's time on the page's own clock, and its resources' arrival.
 constexpr const char* kTimePuts = R"(
   window.nagyitoPuts = [];
+  let drawn;
+  window.nagyitoDrawnOnce = new Promise(resolve => { drawn = resolve; });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
     nagyitoPuts.push(performance.now());
+    drawn(0);
   };)";
 
-// From the navigation's start to the first demonstration complete on the canvas, in a
-// new browser each time: the time of the last putImageData before the canvas read
-// shows the frame (the program waits for a key after it, so no later one is of that
-// frame). NAGYITO_WEB_SERVER (http://127.0.0.1:8000, say) measures a real server's
-// page instead of the one this test serves itself.
+// From the navigation's start to the first demonstration complete on the canvas: the
+// time of the last putImageData before the canvas shows the frame (the program waits
+// for a key after it, so no later one is of that frame). The first page is the
+// browser's first, which also starts a renderer; the median is of the pages after it,
+// each in a new tab, as a visitor with the browser open meets it. NAGYITO_WEB_SERVER
+// (http://127.0.0.1:8000, say) measures a real server's page, uncached, instead of the
+// one this test serves itself.
 TEST(WebMeasure, FirstFrameAfterNavigation) {
   if (DevTools::Executable().empty() || !std::filesystem::is_regular_file(kWebDir / "index.html"))
     GTEST_SKIP() << "needs chromium and the web build in " << kWebDir;
@@ -361,10 +366,12 @@ TEST(WebMeasure, FirstFrameAfterNavigation) {
   opening.firstScript = kTimePuts;
   if (const char* server = std::getenv("NAGYITO_WEB_SERVER")) opening.server = server;
   constexpr int kRuns = 5;
+  DevTools browser;
   std::vector<double> ms;
-  for (int run = 0; run < kRuns; ++run) {
-    DevTools browser;
+  for (int run = 0; run <= kRuns; ++run) {
     WebPage page(browser, kWebDir, {640, 480, 1}, opening);
+    // A canvas read holds the page's thread for milliseconds: not before the first put.
+    page.Evaluate("nagyitoDrawnOnce");
     const CanvasWait shown = AwaitCanvas(page, frame);
     ASSERT_TRUE(shown.ok) << "no first frame: " << shown.why;
     const Json times = page.Evaluate(R"((() => {
@@ -372,14 +379,15 @@ TEST(WebMeasure, FirstFrameAfterNavigation) {
       return {put: Math.max(...nagyitoPuts), html: performance.getEntriesByType('navigation')[0].responseEnd,
               js: end('nagyito.js'), wasm: end('nagyito.wasm')};
     })())");
-    ms.push_back(times["put"].Number());
+    if (run > 0) ms.push_back(times["put"].Number());
     std::printf(
-        "run %d: first frame %.1f ms after the navigation began (index.html in at %.1f, nagyito.js %.1f, "
+        "%s: first frame %.1f ms after the navigation began (index.html in at %.1f, nagyito.js %.1f, "
         "nagyito.wasm %.1f)\n",
-        run + 1, ms.back(), times["html"].Number(), times["js"].Number(), times["wasm"].Number());
+        run == 0 ? "the browser's first page" : ("page " + std::to_string(run)).c_str(), times["put"].Number(),
+        times["html"].Number(), times["js"].Number(), times["wasm"].Number());
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("first frame at 640x480: median %.1f ms of %d\n", ms[kRuns / 2], kRuns);
+  std::printf("first frame at 640x480: median %.1f ms of %d pages\n", ms[kRuns / 2], kRuns);
   RecordProperty("first_frame_ms_median", std::to_string(ms[kRuns / 2]));
 }
 

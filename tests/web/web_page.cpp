@@ -87,6 +87,10 @@ WebPage::WebPage(DevTools& browser, std::filesystem::path folder, Viewport viewp
   browser_.OnEvent([this](const Json& event) { Answer(event); });
   if (!opening.fromDisk && opening.server.empty())
     browser_.Call("Fetch.enable", JsonObject().Raw("patterns", R"([{"urlPattern":"*"}])").Text(), session_);
+  if (!opening.server.empty()) {  // each page loads anew, as on a first visit
+    browser_.Call("Network.enable", "{}", session_);
+    browser_.Call("Network.setCacheDisabled", R"({"cacheDisabled":true})", session_);
+  }
   browser_.Call("Emulation.setDeviceMetricsOverride", Metrics(viewport), session_);
   if (opening.noScript) browser_.Call("Emulation.setScriptExecutionDisabled", R"({"value":true})", session_);
   if (!opening.firstScript.empty()) {
