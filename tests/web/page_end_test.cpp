@@ -35,7 +35,8 @@ class WebEnd : public WebProgram {
 struct EndCase {
   const char* name;
   Viewport viewport;
-  int scale;  // device pixels a surface pixel
+  int scale;        // device pixels a surface pixel
+  double zoom = 1;  // the browser's zoom once the run has ended: 1 for none
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -46,6 +47,13 @@ TEST_P(WebEndLine, StandsWholeAboveTheLastPictureAndCoversNoneOfIt) {
   const EndCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Open(c.viewport, c.viewport.width, c.viewport.height));
   ASSERT_NO_FATAL_FAILURE(RunToTheEnd());
+  if (c.zoom != 1) {
+    page_->Resize(Zoomed(c.viewport, c.zoom));
+    // The page places the picture anew as the next frame is laid out: after it, then.
+    page_->Evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(0))))");
+    ASSERT_FLOAT_EQ(static_cast<float>(page_->Evaluate("devicePixelRatio").Number()),
+                    static_cast<float>(c.viewport.pixelRatio * c.zoom));
+  }
   const Json placed = page_->Evaluate(R"((() => {
     const s = document.getElementById('status'), r = s.getBoundingClientRect();
     const b = document.getElementById('again').getBoundingClientRect();
@@ -81,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Web, WebEndLine,
                          ::testing::Values(EndCase{"At640x480", {640, 480, 1}, 1},
                                            // The line wraps.
                                            EndCase{"InANarrowWindow", {200, 150, 1}, 1},
-                                           EndCase{"AtTwoDevicePixels", {640, 480, 2}, 2}),
+                                           EndCase{"AtTwoDevicePixels", {640, 480, 2}, 2},
+                                           // The picture stays exact when the browser zooms after the end.
+                                           EndCase{"ZoomedAfterTheEnd", {640, 480, 1}, 1, 1.25}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Start again. ---

@@ -152,6 +152,9 @@ class WebTypedAhead : public WebProgram, public ::testing::WithParamInterface<co
 TEST_P(WebTypedAhead, CountAsKeysTypedAhead) {
   ASSERT_NO_FATAL_FAILURE(Open({640, 480, 1}, 640, 480, "", GetParam()));
   page_->AwaitHeld();
+  // The page asks for its files as it arrives, before its script runs: keys count from
+  // when that script says it loads.
+  ASSERT_EQ(AwaitStatus(*page_, "Loading nagyito…"), "");
   // Once, nothing, nothing, twice: the last demonstration.
   for (const WebKey& key : {kX, kCtrlF, kShift, kF1}) page_->Press(key);
   page_->Release();
@@ -260,11 +263,30 @@ TEST_F(WebProgram, LoadsOnlyItsOwnThreeFiles) {
   EXPECT_EQ(loaded, (std::vector<std::string>{"index.html", "nagyito.js", "nagyito.wasm"}));
 }
 
-TEST_F(WebProgram, WithoutWebAssemblyTheStatusLineSaysSo) {
-  OpenWith("delete window.WebAssembly;");
-  EXPECT_EQ(AwaitStatus(*page_, "nagyito needs a browser that runs WebAssembly."), "")
-      << "WebAssembly here: " << page_->Evaluate("typeof WebAssembly").String();
+struct MissingCase {
+  const char* name;
+  const char* firstScript;  // takes from the browser what it lacks
+  const char* status;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+class WebMissing : public WebProgram, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(WebMissing, TheStatusLineSaysWhatTheBrowserLacks) {
+  OpenWith(GetParam().firstScript);
+  EXPECT_EQ(AwaitStatus(*page_, GetParam().status), "") << Report();
+  EXPECT_EQ(page_->Evaluate("typeof Nagyito").String(), "undefined") << "the program was run all the same";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Web, WebMissing,
+    ::testing::Values(MissingCase{"WebAssembly", "delete window.WebAssembly;",
+                                  "nagyito needs a browser that runs WebAssembly."},
+                      // As a browser that knows no vector instructions sees the page's probe.
+                      MissingCase{"Vectors", "WebAssembly.validate = () => false;",
+                                  "nagyito needs a browser whose WebAssembly has 128-bit vectors (SIMD)."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A page whose canvas gives no drawing context: the program's one line that it has no
 // graphics screen, as on a console, and nothing else.
@@ -351,13 +373,30 @@ constexpr const char* kTimePuts = R"(
     drawn(0);
   };)";
 
+// The browser's own floor: a page that draws a picture as large from its own script.
+constexpr const char* kFloorPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>floor</title></head>
+<body style="margin: 0; background: #000"><canvas id="c" width="640" height="480"></canvas>
+<script>
+  const picture = new ImageData(640, 480);
+  for (let i = 0; i < picture.data.length; i += 4) picture.data.set([170, 0, 0, 255], i);
+  document.getElementById("c").getContext("2d", {alpha: false}).putImageData(picture, 0, 0);
+</script></body></html>
+)";
+
+double Median(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
 // From the navigation's start to the first demonstration complete on the canvas: the
 // time of the last putImageData before the canvas shows the frame (the program waits
-// for a key after it, so no later one is of that frame). The first page is the
-// browser's first, which also starts a renderer; the median is of the pages after it,
-// each in a new tab, as a visitor with the browser open meets it. NAGYITO_WEB_SERVER
-// (http://127.0.0.1:8000, say) measures a real server's page, uncached, instead of the
-// one this test serves itself.
+// for a key after it, so no later one is of that frame). Each page is a new tab in a
+// running browser, as a visitor with the browser open meets it; the browser's first
+// page, which also starts its first renderer, is shown but not counted. Beside each,
+// the floor page, served the same way. NAGYITO_WEB_SERVER (http://127.0.0.1:8000, say)
+// measures a real server's page, uncached, instead of the one this test serves itself;
+// the floor is then not measured (the server does not have it).
 TEST(WebMeasure, FirstFrameAfterNavigation) {
   if (DevTools::Executable().empty() || !std::filesystem::is_regular_file(kWebDir / "index.html"))
     GTEST_SKIP() << "needs chromium and the web build in " << kWebDir;
@@ -365,10 +404,21 @@ TEST(WebMeasure, FirstFrameAfterNavigation) {
   Opening opening;
   opening.firstScript = kTimePuts;
   if (const char* server = std::getenv("NAGYITO_WEB_SERVER")) opening.server = server;
+  const std::filesystem::path floorFolder =
+      std::filesystem::temp_directory_path() / ("nagyito-floor-" + std::to_string(getpid()));
+  std::filesystem::create_directories(floorFolder);
+  std::ofstream(floorFolder / "index.html") << kFloorPage;
   constexpr int kRuns = 5;
   DevTools browser;
-  std::vector<double> ms;
+  std::vector<double> pageMs, floorMs;
   for (int run = 0; run <= kRuns; ++run) {
+    double floor = 0;
+    if (opening.server.empty()) {
+      WebPage page(browser, floorFolder, {640, 480, 1}, opening);
+      page.Evaluate("nagyitoDrawnOnce");
+      floor = page.Evaluate("Math.max(...nagyitoPuts)").Number();
+      if (run > 0) floorMs.push_back(floor);
+    }
     WebPage page(browser, kWebDir, {640, 480, 1}, opening);
     // A canvas read holds the page's thread for milliseconds: not before the first put.
     page.Evaluate("nagyitoDrawnOnce");
@@ -379,16 +429,24 @@ TEST(WebMeasure, FirstFrameAfterNavigation) {
       return {put: Math.max(...nagyitoPuts), html: performance.getEntriesByType('navigation')[0].responseEnd,
               js: end('nagyito.js'), wasm: end('nagyito.wasm')};
     })())");
-    if (run > 0) ms.push_back(times["put"].Number());
+    if (run > 0) pageMs.push_back(times["put"].Number());
     std::printf(
         "%s: first frame %.1f ms after the navigation began (index.html in at %.1f, nagyito.js %.1f, "
-        "nagyito.wasm %.1f)\n",
+        "nagyito.wasm %.1f)",
         run == 0 ? "the browser's first page" : ("page " + std::to_string(run)).c_str(), times["put"].Number(),
         times["html"].Number(), times["js"].Number(), times["wasm"].Number());
+    if (opening.server.empty()) std::printf("; the floor page %.1f ms", floor);
+    std::printf("\n");
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("first frame at 640x480: median %.1f ms of %d pages\n", ms[kRuns / 2], kRuns);
-  RecordProperty("first_frame_ms_median", std::to_string(ms[kRuns / 2]));
+  std::filesystem::remove_all(floorFolder);
+  std::printf("first frame at 640x480: median %.1f ms of %d pages", Median(pageMs), kRuns);
+  RecordProperty("first_frame_ms_median", std::to_string(Median(pageMs)));
+  if (!floorMs.empty()) {
+    std::printf("; the floor page's median %.1f ms, %.2f times as long", Median(floorMs),
+                Median(pageMs) / Median(floorMs));
+    RecordProperty("floor_ms_median", std::to_string(Median(floorMs)));
+  }
+  std::printf("\n");
 }
 
 }  // namespace

@@ -23,12 +23,6 @@ struct ZoomCase {
 
 void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
 
-// A zoom keeps the window's device pixels and changes how many make a CSS pixel.
-Viewport Zoomed(Viewport v, double zoom) {
-  return {static_cast<int>(std::lround(v.width / zoom)), static_cast<int>(std::lround(v.height / zoom)),
-          v.pixelRatio * zoom};
-}
-
 // The window's whole device pixels along a side. Where the CSS size times the ratio is
 // not whole (1023 x 1.25 = 1278.75), the screenshot has one more, partial pixel, and
 // the capture fills it with the frame's first row or column, whatever the page shows

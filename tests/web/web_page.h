@@ -3,6 +3,7 @@
 // read as the canvas's pixels and as screenshots.
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,6 +22,12 @@ struct Viewport {
   int height = 480;
   double pixelRatio = 1;
 };
+
+// A zoom keeps the window's device pixels and changes how many make a CSS pixel.
+inline Viewport Zoomed(Viewport v, double zoom) {
+  return {static_cast<int>(std::lround(v.width / zoom)), static_cast<int>(std::lround(v.height / zoom)),
+          v.pixelRatio * zoom};
+}
 
 // A key as the browser reports it: KeyboardEvent key and code, the Windows virtual key
 // code, the text it types (empty for none) and the modifiers held (Shift 8, Ctrl 2, Alt 1).

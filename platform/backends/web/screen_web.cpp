@@ -54,13 +54,9 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
   canvas.width = w;
   canvas.height = h;
   var page = Module.nagyitoPage = {canvas: canvas, context: context, wake: null};
-  // Laid out in whole CSS pixels and scaled down to n device pixels a surface pixel:
-  // a fractional CSS size (w * n / ratio) is rounded to the layout's grid, and the
-  // picture is stretched by the difference. Again after each zoom.
+  // Whole CSS pixels, n a surface pixel: the page scales them down to device pixels.
   canvas.style.width = w * n + "px";
   canvas.style.height = h * n + "px";
-  page.fit = function() { canvas.style.transform = "scale(" + 1 / (window.devicePixelRatio || 1) + ")"; };
-  page.fit();
   page.resolve = function() {
     var wake = page.wake;
     page.wake = null;
@@ -81,18 +77,9 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
     page.resolve();
   };
   page.onResize = function() {
-    page.fit();
     if (ABORT) return;
     _nagyito_web_repaint();
     page.resolve();
-  };
-  // A zoom or another display may change the device pixels a CSS pixel without a
-  // resize; a query for the present ratio says when it no longer holds. Its change
-  // calls this again with the event: a resize, and a query for the new ratio.
-  page.watchRatio = function(changed) {
-    if (changed) page.onResize();
-    page.ratio = matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
-    page.ratio.addEventListener("change", page.watchRatio, {once: true});
   };
   // main returning after it has waited returns to no one: end the runtime with its
   // status then, as a return before any wait does.
@@ -109,7 +96,6 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
 // while the program loaded, which the page's script kept, come first.
 EM_JS(void, WebListen, (), {
   var page = Module.nagyitoPage;
-  page.watchRatio();
   addEventListener("keydown", page.onKey);
   addEventListener("resize", page.onResize);
   if (Module.takeTypedAhead) Module.takeTypedAhead().forEach(function(e) { page.onKey(e); });
@@ -119,7 +105,6 @@ EM_JS(void, WebUnlisten, (), {
   var page = Module.nagyitoPage;
   removeEventListener("keydown", page.onKey);
   removeEventListener("resize", page.onResize);
-  page.ratio.removeEventListener("change", page.watchRatio);
 });
 
 // `areas` holds `count` x, y, width, height; `rgba` the whole surface.
