@@ -145,5 +145,18 @@ TEST_F(WebEnd, AfterTheProgramsOwnLineStartAgainIsOffered) {
   ASSERT_NO_FATAL_FAILURE(RunToTheEnd());
 }
 
+// Something thrown while the program runs ends the run with its one line, as its own
+// error would, and leaves the browser its keys: the program listens no more.
+TEST_F(WebEnd, AnExceptionWhileItRunsEndsTheRunWithOneLine) {
+  OpenWith("CanvasRenderingContext2D.prototype.putImageData = function () { throw new Error('no canvas today'); };");
+  ASSERT_EQ(AwaitStatus(*page_, "nagyito stopped: no canvas today"), "") << Report();
+  EXPECT_EQ(page_->Evaluate("document.activeElement.id").String(), "again") << "Start again is not offered";
+  page_->Evaluate("window.keysSeen = []; addEventListener('keydown', e => keysSeen.push(e)); 0");
+  page_->Press(kX);
+  EXPECT_FALSE(page_->Evaluate("keysSeen.length === 1 && keysSeen[0].defaultPrevented").Bool())
+      << "the stopped program still takes the keys";
+  EXPECT_EQ(page_->Evaluate("keysSeen.length").Int(), 1);
+}
+
 }  // namespace
 }  // namespace wintest

@@ -94,18 +94,19 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
 // Keys and resizes reach the screen from now on: the keydown listener asks the program
 // whether it takes the key, and leaves the browser those it does not. The keys typed
 // while the program loaded, which the page's script kept, come first.
+// The page calls unlisten too when a run ends without the screen's destructor.
 EM_JS(void, WebListen, (), {
   var page = Module.nagyitoPage;
   addEventListener("keydown", page.onKey);
   addEventListener("resize", page.onResize);
+  page.unlisten = function() {
+    removeEventListener("keydown", page.onKey);
+    removeEventListener("resize", page.onResize);
+  };
   if (Module.takeTypedAhead) Module.takeTypedAhead().forEach(function(e) { page.onKey(e); });
 });
 
-EM_JS(void, WebUnlisten, (), {
-  var page = Module.nagyitoPage;
-  removeEventListener("keydown", page.onKey);
-  removeEventListener("resize", page.onResize);
-});
+EM_JS(void, WebUnlisten, (), { Module.nagyitoPage.unlisten(); });
 
 // `areas` holds `count` x, y, width, height; `rgba` the whole surface.
 EM_JS(void, WebPut, (const std::uint8_t* rgba, int w, int h, const int* areas, int count), {
