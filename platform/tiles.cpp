@@ -13,6 +13,10 @@ int CornerX(std::uint8_t corner) { return corner >> 4; }
 int CornerY(std::uint8_t corner) { return corner & 15; }
 
 void FillRect(Surface& surface, int x1, int y1, int x2, int y2, std::uint8_t color) {
+  if (x1 == x2) {  // a column: a call to fill one byte costs more than the store
+    for (int y = y1; y <= y2; ++y) surface.At(x1, y) = color;
+    return;
+  }
   for (int y = y1; y <= y2; ++y) std::fill_n(&surface.At(x1, y), x2 - x1 + 1, color);
 }
 
