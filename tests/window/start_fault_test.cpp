@@ -1,6 +1,6 @@
 // The program's start against the odds: a video driver that shows nothing, the X
-// server going away while it connects, closed standard descriptors, and a window
-// manager that loses the first request to map the window.
+// server going away while it connects, closed standard descriptors, a window manager
+// that loses the first request to map the window, and one that destroys it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -114,17 +114,35 @@ TEST(ClosedStdout, WithoutADisplayStillEndsWithStatusOne) {
 
 // --- A window manager that is still starting drops the first map request. ---
 
-TEST(LostMapRequest, TheWindowIsAskedForAgainAndShows) {
-  ASSERT_EQ(ReferenceFrames().size(), 4u);
-  Xvfb x;
-  Process wm({{NAGYITO_XHELPER, "drop-first-map"}, {x.EnvDisplay()}});
+// A window manager of the test's own (nagyito_xhelper MODE), once it holds the root.
+void AwaitReady(Process& wm) {
   for (const auto deadline = Clock::now() + kPatience; wm.Stdout() != "ready\n";) {
     ASSERT_LT(Clock::now(), deadline) << wm.Report();
     ASSERT_FALSE(wm.Poll()) << wm.Report();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+TEST(LostMapRequest, TheWindowIsAskedForAgainAndShows) {
+  ASSERT_EQ(ReferenceFrames().size(), 4u);
+  Xvfb x;
+  Process wm({{NAGYITO_XHELPER, "drop-first-map"}, {x.EnvDisplay()}});
+  ASSERT_NO_FATAL_FAILURE(AwaitReady(wm));
   const auto program = Start(x, {});
   ExpectAWholeRun(x, *program);
+}
+
+// Destroyed by another client while it opens, before any frame: as good as closing it.
+TEST(DestroyedAsItOpens, EndsWithStatusZeroAndNothingSaid) {
+  Xvfb x;
+  Process wm({{NAGYITO_XHELPER, "destroy-on-map"}, {x.EnvDisplay()}});
+  ASSERT_NO_FATAL_FAILURE(AwaitReady(wm));
+  const auto program = Start(x, {});
+  const auto status = program->Wait(kPatience);
+  ASSERT_TRUE(status) << "it did not end\n" << program->Report();
+  EXPECT_EQ(*status, ExitedWith(0)) << program->Report();
+  EXPECT_EQ(program->Stdout(), "");
+  EXPECT_EQ(program->Stderr(), "");
 }
 
 }  // namespace

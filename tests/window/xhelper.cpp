@@ -10,6 +10,9 @@
 //   drop-first-map               be a window manager that ignores the first request to
 //                                map a window and grants the later ones, until killed;
 //                                prints "ready" once it has the root
+//   destroy-on-map               be a window manager that destroys each window asked
+//                                to be mapped, until killed; prints "ready" once it
+//                                has the root
 //   wm-name WINDOW               print WM_NAME's type, then its bytes
 //   icon WINDOW                  print _NET_WM_ICON's width and height, then each
 //                                pixel's ARGB in hex, a row a line
@@ -164,6 +167,19 @@ int DropFirstMap(Display* display) {
   }
 }
 
+int DestroyOnMap(Display* display) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+  XSync(display, False);
+  std::puts("ready");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == MapRequest) XDestroyWindow(display, event.xmaprequest.window);
+    XFlush(display);
+  }
+}
+
 int WmName(Display* display, Window window) {
   Atom type;
   int format;
@@ -312,6 +328,7 @@ int Run(Display* display, const std::vector<std::string_view>& args, char** argv
   if (args[0] == "map" && args.size() >= 2) return Map(display, {args.begin() + 1, args.end()});
   if (args[0] == "await-wm" && args.size() == 1) return AwaitWindowManager(display);
   if (args[0] == "drop-first-map" && args.size() == 1) return DropFirstMap(display);
+  if (args[0] == "destroy-on-map" && args.size() == 1) return DestroyOnMap(display);
   if (args[0] == "wm-name" && args.size() == 2) return WmName(display, ParseWindow(argv[2]));
   if (args[0] == "icon" && args.size() == 2) return Icon(display, ParseWindow(argv[2]));
   if (args[0] == "maximize" && args.size() == 3 && (args[2] == "on" || args[2] == "off"))

@@ -23,6 +23,7 @@
 
 #include "platform/backends/posix/display_connection.h"
 #include "platform/cp437.h"
+#include "platform/halt.h"
 // After the headers above: Xlib's macros (None, Status, Bool) would clash with their names.
 #include "platform/backends/x11/x11_desktop.h"
 #include "platform/backends/x11/x11_keyboard.h"
@@ -47,10 +48,14 @@ std::atomic<bool> windowsGone{false};
 XErrorHandler previousErrorHandler = nullptr;
 
 int OnError(Display* display, XErrorEvent* error) {
+  const unsigned long id = error->resourceid;
+  const bool ours = id != 0 && (id == watchedToplevel.load() || id == watchedChild.load());
+  // Our window unknown to the server: another client destroyed it, and its
+  // DestroyNotify may not have come yet (while the window opens, say).
+  if (ours && error->error_code == BadWindow) windowsGone = true;
   if (windowsGone.load()) {
     // The puts and frees still in flight when another client destroyed the window.
-    const unsigned long id = error->resourceid;
-    if (id != 0 && (id == watchedToplevel.load() || id == watchedChild.load())) return 0;
+    if (ours) return 0;
     switch (error->error_code) {
       case BadWindow:
       case BadDrawable:
@@ -111,6 +116,7 @@ bool MapAndAwait(Display* display, Window window) {
     for (const auto until = Clock::now() + kAskAgain;;) {
       XEvent mapped;
       if (XCheckTypedWindowEvent(display, window, MapNotify, &mapped) == True) return true;
+      if (windowsGone) return false;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
       if (left <= 0) break;
       AwaitInput(display, static_cast<int>(left));
@@ -161,7 +167,10 @@ class X11Screen final : public Screen {
     if (MapAndAwait(d, window) && !managed) XSetInputFocus(d, window, RevertToNone, CurrentTime);
     // The client area now that a window manager has maximized it.
     XWindowAttributes shown{};
-    if (XGetWindowAttributes(d, window, &shown) == 0) return false;
+    if (XGetWindowAttributes(d, window, &shown) == 0) {
+      if (windowsGone) Halt(0);  // closed by another client as it opened: as good as closing it
+      return false;
+    }
     windowWidth_ = shown.width;
     windowHeight_ = shown.height;
     width_ = windowWidth_ / scale;
