@@ -52,18 +52,18 @@ struct Kozvetlen {
   bool tulLog = false;
   std::uint8_t Cella(std::int32_t sor, std::int32_t oszlop) const { return ::Cella(T, sor, oszlop); }
   static std::int32_t Osszeg(std::int32_t value) { return value; }
-  void Pont(std::int32_t x, std::int32_t y, std::int32_t szin) {
-    const auto c = static_cast<std::uint32_t>(szin);
-    tulLog |= c > std::numeric_limits<std::uint16_t>::max();
-    kep.At(x, y) = platform::PixelColor(c);
-  }
+  void Pont(std::int32_t x, std::int32_t y, std::int32_t szin) { kep.At(x, y) = Szin(szin); }
   // One store of two bytes: the compiler then moves whole rows of pairs at a time.
   void PontPar(std::int32_t x, std::int32_t y, std::int32_t bal, std::int32_t jobb) {
-    const auto b = static_cast<std::uint32_t>(bal), j = static_cast<std::uint32_t>(jobb);
-    tulLog |= b > std::numeric_limits<std::uint16_t>::max() || j > std::numeric_limits<std::uint16_t>::max();
-    const std::uint16_t elso = platform::PixelColor(b), masodik = platform::PixelColor(j);
+    const std::uint16_t elso = Szin(bal), masodik = Szin(jobb);
     const std::uint16_t par = std::endian::native == std::endian::little ? elso | masodik << 8 : masodik | elso << 8;
     std::memcpy(&kep.At(x, y), &par, sizeof par);
+  }
+  // The pixel a colour stores, the colour noted when it is beyond the Word's range.
+  std::uint8_t Szin(std::int32_t szin) {
+    const auto c = static_cast<std::uint32_t>(szin);
+    tulLog |= c > std::numeric_limits<std::uint16_t>::max();
+    return platform::PixelColor(c);
   }
 };
 

@@ -29,15 +29,6 @@ void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
 // there: so only the whole ones are compared.
 int WholeDevicePixels(int css, double ratio) { return static_cast<int>(std::floor(css * ratio + 1e-9)); }
 
-Image TopLeft(const Image& shot, int width, int height) {
-  Image part;
-  part.width = width;
-  part.height = height;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) part.pixels.push_back(shot.pixels[static_cast<std::size_t>(y) * shot.width + x]);
-  return part;
-}
-
 class WebZoom : public WebProgram, public ::testing::WithParamInterface<ZoomCase> {};
 
 TEST_P(WebZoom, EveryDevicePixelIsExact) {
@@ -58,11 +49,12 @@ TEST_P(WebZoom, EveryDevicePixelIsExact) {
   }
   const int width = WholeDevicePixels(shown.width, shown.pixelRatio);
   const int height = WholeDevicePixels(shown.height, shown.pixelRatio);
-  const ScreenCheck exact = ShowsExactly(Magnified(ReferenceFrames(width_, height_)[0], c.scale, width, height));
+  // The whole device pixels from the top-left; the partial ones beyond are left out.
+  const ScreenCheck exact = ShowsSurface(Magnified(ReferenceFrames(width_, height_)[0], c.scale, width, height));
   const ScreenWait wait = AwaitScreenshot(*page_, [&](const Image& shot) -> std::string {
     if (shot.width < width || shot.width > width + 1 || shot.height < height || shot.height > height + 1)
       return "the screenshot is " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
-    return exact(TopLeft(shot, width, height));
+    return exact(shot);
   });
   EXPECT_TRUE(wait.ok) << "the screenshot: " << wait.why;
 }
