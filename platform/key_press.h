@@ -13,7 +13,8 @@ namespace platform {
 // Appends the events of a press of `down` that typed `text` (control characters in
 // it, which the keys themselves stand for, are left out): the text alone where the
 // key yields no codes of its own or typed something else than its own character
-// (AltGr), the key alone where the text only repeats its character (Alt+X, Ctrl+-).
+// (AltGr), the key alone where the text only repeats its character; with Ctrl or Alt
+// alone held the key alone, or nothing (Ctrl+1).
 void QueueKeyPress(const KeyDown& down, std::u32string_view text, std::deque<ScreenEvent>& events);
 
 }  // namespace platform

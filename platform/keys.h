@@ -43,16 +43,22 @@ struct KeyDown {
   char32_t character = 0;
   bool ctrl = false;
   bool alt = false;
+  bool shift = false;  // matters for Tab and the function keys alone
 };
 
 // A capital A..Z as its small letter, which is what names a letter key whether
 // Shift or Caps Lock made it a capital; anything else as it is.
 constexpr char32_t SmallLetter(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
 
-// The codes of a key going down, as a PC keyboard gives them: Ctrl with a letter
-// 1..26; Ctrl with [ \ ] 6 - the controls 27..31, and with 2, @ or Space the NUL key
-// (0, 3); Alt with a letter 0 and the letter key's scan code. Plain characters yield
-// nothing here, since their text event carries them.
+// The codes of a key going down, as a PC's enhanced keyboard gives them. A named key
+// has a code each plain, with Shift, with Ctrl and with Alt (Alt before Ctrl before
+// Shift when several are held): F1 is 0, 59 and Shift+F1 0, 84, Shift+Tab 0, 15,
+// Ctrl+Left 0, 115, Alt+Enter 0, 28. Ctrl with a letter is 1..26; Ctrl with [ \ ] 6 -
+// the controls 27..31, with 2, @ or Space the NUL key (0, 3), with anything else
+// nothing. Alt with a letter, a digit, - = or the punctuation keys [ ] ; ' ` \ , . /
+// is 0 and that key's scan code (Alt+X 0, 45; Alt+1 0, 120), with anything else
+// nothing. Ctrl and Alt together are AltGr for a character: its text says what it
+// typed. Plain characters yield nothing here, since their text event carries them.
 KeyCodes CodesFor(const KeyDown& down);
 
 // The PC scan code of letter key 'a'..'z' (Alt+X gives 0, 45); 0 for anything else.

@@ -42,8 +42,8 @@ constexpr std::uint32_t kUnicodeKeysyms = 0x01000000;  // plus the code point
 
 bool IsKeypadKeysym(std::uint32_t keysym) { return keysym >= kKeypadFirst && keysym <= kKeypadLast; }
 
-KeyDown KeyDownFromKeysym(std::uint32_t keysym, bool ctrl, bool alt) {
-  KeyDown down{Key::NoCode, 0, ctrl, alt};
+KeyDown KeyDownFromKeysym(std::uint32_t keysym, bool ctrl, bool alt, bool shift) {
+  KeyDown down{Key::NoCode, 0, ctrl, alt, shift};
   const auto named = std::lower_bound(kNamed.begin(), kNamed.end(), keysym,
                                       [](const NamedKeysym& n, std::uint32_t k) { return n.keysym < k; });
   if (named != kNamed.end() && named->keysym == keysym) {

@@ -10,7 +10,7 @@ namespace platform {
 
 // A key going down with keysym `keysym`: the key's unshifted keysym (a shifted letter
 // folds to its small one), except on the keypad, where it is the one Num Lock chose.
-KeyDown KeyDownFromKeysym(std::uint32_t keysym, bool ctrl, bool alt);
+KeyDown KeyDownFromKeysym(std::uint32_t keysym, bool ctrl, bool alt, bool shift = false);
 
 // Whether `keysym` is on the keypad, so that the backend is to pass the keysym its
 // modifier state chose (Num Lock makes the digits characters).

@@ -31,9 +31,9 @@ void ExpectKeys(std::initializer_list<KeyCase> cases) {
 }
 
 // The codes ReadKey hands out for the events of one key press.
-KeyCodes CodesOfPress(std::uint32_t keysym, bool ctrl, bool alt, std::u32string_view text) {
+KeyCodes CodesOfPress(std::uint32_t keysym, bool ctrl, bool alt, std::u32string_view text, bool shift = false) {
   std::deque<ScreenEvent> events;
-  QueueKeyPress(KeyDownFromKeysym(keysym, ctrl, alt), text, events);
+  QueueKeyPress(KeyDownFromKeysym(keysym, ctrl, alt, shift), text, events);
   KeyCodes all;
   for (const ScreenEvent& event : events) {
     const KeyCodes codes = std::visit(
@@ -110,6 +110,7 @@ TEST(KeysymsTest, APressGivesThePcCodesOnce) {
     bool ctrl, alt;
     std::u32string text;
     KeyCodes codes;
+    bool shift = false;
   };
   const Case cases[] = {
       {"a plain letter", 'x', false, false, U"x", Codes({'x'})},
@@ -118,7 +119,16 @@ TEST(KeysymsTest, APressGivesThePcCodesOnce) {
       {"Ctrl with a letter", 'c', true, false, U"\x03", Codes({3})},
       {"Alt with a letter", 'x', false, true, U"x", Codes({0, 45})},
       {"Alt and Shift with a letter", 'X', false, true, U"X", Codes({0, 45})},
-      {"Alt with a digit", '1', false, true, U"1", Codes({'1'})},
+      {"Alt with a digit", '1', false, true, U"1", Codes({0, 120})},
+      {"Alt and Shift with a digit", '1', false, true, U"!", Codes({0, 120}), true},
+      {"Alt with Enter", 0xff0d, false, true, U"\r", Codes({0, 28})},
+      {"Alt with a key that has no Alt code", 0xe9, false, true, U"é", Codes({})},
+      {"Ctrl with a digit that has no Ctrl code", '1', true, false, U"1", Codes({})},
+      {"Ctrl and Shift with a digit", '1', true, false, U"!", Codes({}), true},
+      {"Ctrl with a letter beyond ASCII", 0xe1, true, false, U"á", Codes({})},
+      {"Shift with Tab", 0xff09, false, false, U"\t", Codes({0, 15}), true},
+      {"Shift with F1", 0xffbe, false, false, U"", Codes({0, 84}), true},
+      {"Ctrl with the left arrow", 0xff51, true, false, U"", Codes({0, 115})},
       {"AltGr as Alt typing another character", 'v', false, true, U"@", Codes({'@'})},
       {"AltGr typing a character without a code page byte", 'e', false, true, U"€", Codes({'?'})},
       {"Ctrl and Alt (AltGr) with a letter", 'q', true, true, U"\\", Codes({'\\'})},
@@ -135,5 +145,5 @@ TEST(KeysymsTest, APressGivesThePcCodesOnce) {
       {"a modifier", 0xffe1, false, false, U"", Codes({})},
       {"a key with codes and a text of several characters", 'x', false, true, U"xy", Codes({'x', 'y'})},
   };
-  for (const Case& c : cases) EXPECT_EQ(CodesOfPress(c.keysym, c.ctrl, c.alt, c.text), c.codes) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(CodesOfPress(c.keysym, c.ctrl, c.alt, c.text, c.shift), c.codes) << c.name;
 }
