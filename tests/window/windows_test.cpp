@@ -147,16 +147,22 @@ TEST_P(WindowsKeys, StepThroughTheDemonstrations) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, WindowsKeys,
-    ::testing::Values(KeysCase{"F1CountsTwice", {{"F1", 2}, {"x", 3}, {"y", -1}}},
-                      KeysCase{"CursorAndControlKeys", {{"Up", 2}, {"ctrl+b", 3}, {"Return", -1}}},
-                      KeysCase{"ModifiersAloneCountForNothing", {{"Shift_L", 0}, {"x", 1}, {"F10 Escape", -1}}},
-                      // Alt+X is 0 and its scan code, once: neither lost nor typed again as x.
-                      KeysCase{"AltWithALetterGivesItsTwoCodesOnce", {{"alt+x", 2}, {"x", 3}, {"y", -1}}},
-                      // Alt pressed alone counts for nothing, nor takes the key after it.
-                      KeysCase{"AltAloneLeavesTheNextKeyAlone", {{"Alt_L", 0}, {"x", 1}, {"Alt_L x", 2}, {"y z", -1}}},
-                      // Ctrl+Space is 0, 3; the blank it also types does not count.
-                      KeysCase{"CtrlWithPunctuationCountsItsCodesOnly",
-                               {{"ctrl+bracketleft", 1}, {"ctrl+space", 3}, {"x", -1}}}),
+    ::testing::Values(
+        KeysCase{"F1CountsTwice", {{"F1", 2}, {"x", 3}, {"y", -1}}},
+        KeysCase{"CursorAndControlKeys", {{"Up", 2}, {"ctrl+b", 3}, {"Return", -1}}},
+        KeysCase{"ModifiersAloneCountForNothing", {{"Shift_L", 0}, {"x", 1}, {"F10 Escape", -1}}},
+        // Alt+X is 0 and its scan code, once: neither lost nor typed again as x.
+        KeysCase{"AltWithALetterGivesItsTwoCodesOnce", {{"alt+x", 2}, {"x", 3}, {"y", -1}}},
+        // Alt pressed alone counts for nothing, nor takes the key after it.
+        KeysCase{"AltAloneLeavesTheNextKeyAlone", {{"Alt_L", 0}, {"x", 1}, {"Alt_L x", 2}, {"y z", -1}}},
+        // Ctrl+Space is 0, 3; the blank it also types does not count.
+        KeysCase{"CtrlWithPunctuationCountsItsCodesOnly", {{"ctrl+bracketleft", 1}, {"ctrl+space", 3}, {"x", -1}}},
+        // Alt+1 is 0, 120: neither lost to the menu nor typed as 1.
+        KeysCase{"AltWithADigitGivesItsTwoCodesOnce", {{"alt+1", 2}, {"alt+minus", -1}}},
+        KeysCase{"AltEnterAndShiftTabCountTwice", {{"alt+Return", 2}, {"shift+Tab", -1}}},
+        KeysCase{"ShiftCtrlAndAltWithFunctionKeysCountTwice", {{"shift+F1", 2}, {"ctrl+F12 ctrl+Left", -1}}},
+        // Ctrl+1 has no code, and the 1 it might type does not count either.
+        KeysCase{"CtrlWithADigitCountsForNothing", {{"ctrl+1 x", 1}, {"ctrl+1 ctrl+shift+5 alt+F2", 3}, {"y", -1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On a terminal, which Wine makes the program's console: a character beyond 16 bits

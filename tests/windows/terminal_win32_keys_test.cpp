@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "key_codes.h"
@@ -14,11 +15,12 @@ using namespace platform;
 
 namespace {
 
-KEY_EVENT_RECORD Event(bool down, WORD vk, wchar_t character, DWORD state = 0) {
+KEY_EVENT_RECORD Event(bool down, WORD vk, wchar_t character, DWORD state = 0, WORD scan = 0) {
   KEY_EVENT_RECORD key{};
   key.bKeyDown = down ? TRUE : FALSE;
   key.wRepeatCount = 1;
   key.wVirtualKeyCode = vk;
+  key.wVirtualScanCode = scan;
   key.uChar.UnicodeChar = character;
   key.dwControlKeyState = state;
   return key;
@@ -83,47 +85,70 @@ TEST(TerminalWin32KeysTest, ConsoleKeyEventsYieldTheirCodes) {
   }
 }
 
-TEST(TerminalWin32KeysTest, EveryFunctionAndCursorKeyYieldsItsScanCode) {
-  struct Case {
-    const char* name;
-    WORD vk;
-    DWORD state;  // ENHANCED_KEY for the cursor block, none for the keypad
-    std::uint8_t scan;
-  };
-  // clang-format off
-  const Case cases[] = {
-      {"F1", VK_F1, 0, 59},    {"F2", VK_F2, 0, 60},    {"F3", VK_F3, 0, 61},     {"F4", VK_F4, 0, 62},
-      {"F5", VK_F5, 0, 63},    {"F6", VK_F6, 0, 64},    {"F7", VK_F7, 0, 65},     {"F8", VK_F8, 0, 66},
-      {"F9", VK_F9, 0, 67},    {"F10", VK_F10, 0, 68},  {"F11", VK_F11, 0, 133},  {"F12", VK_F12, 0, 134},
-      {"Home", VK_HOME, ENHANCED_KEY, 71},        {"Up", VK_UP, ENHANCED_KEY, 72},
-      {"PageUp", VK_PRIOR, ENHANCED_KEY, 73},     {"Left", VK_LEFT, ENHANCED_KEY, 75},
-      {"Right", VK_RIGHT, ENHANCED_KEY, 77},      {"End", VK_END, ENHANCED_KEY, 79},
-      {"Down", VK_DOWN, ENHANCED_KEY, 80},        {"PageDown", VK_NEXT, ENHANCED_KEY, 81},
-      {"Insert", VK_INSERT, ENHANCED_KEY, 82},    {"Delete", VK_DELETE, ENHANCED_KEY, 83},
-      {"keypad 7, Num Lock off", VK_HOME, 0, 71}, {"keypad 8, Num Lock off", VK_UP, 0, 72},
-      {"keypad 9, Num Lock off", VK_PRIOR, 0, 73}, {"keypad 4, Num Lock off", VK_LEFT, 0, 75},
-      {"keypad 6, Num Lock off", VK_RIGHT, 0, 77}, {"keypad 1, Num Lock off", VK_END, 0, 79},
-      {"keypad 2, Num Lock off", VK_DOWN, 0, 80},  {"keypad 3, Num Lock off", VK_NEXT, 0, 81},
-      {"keypad 0, Num Lock off", VK_INSERT, 0, 82}, {"keypad ., Num Lock off", VK_DELETE, 0, 83},
-  };
-  // clang-format on
-  for (const Case& c : cases) {
-    const KeyCodes want = Codes({0, c.scan});
-    // Plain, with Shift, Ctrl or AltGr the key has the same codes; so with Alt, off the keypad.
-    std::vector<std::pair<std::string, DWORD>> modifiers = {
-        {"", 0}, {"Shift+", SHIFT_PRESSED}, {"Ctrl+", LEFT_CTRL_PRESSED}, {"AltGr+", kAltGr}};
-    const bool keypadDigit =
-        (c.state & ENHANCED_KEY) == 0 && c.vk >= VK_PRIOR && (c.vk <= VK_DOWN || c.vk == VK_INSERT);
-    if (!keypadDigit) modifiers.emplace_back("Alt+", kAlt);
-    for (const auto& [prefix, state] : modifiers) {
-      const KeyCodes got = Read(Event(true, c.vk, 0, c.state | state));
-      EXPECT_EQ(got, want) << prefix << c.name << ": " << Describe(got);
+TEST(TerminalWin32KeysTest, EveryNamedKeyYieldsItsPcCodesWithEachModifier) {
+  // The characters the console reports beside these keys.
+  const auto typed = [](WORD vk) -> wchar_t {
+    switch (vk) {
+      case VK_RETURN: return L'\r';
+      case VK_ESCAPE: return L'\x1B';
+      case VK_BACK: return L'\b';
+      case VK_TAB: return L'\t';
+      default: return 0;
     }
-    if (keypadDigit) {
-      EXPECT_EQ(Read(Event(true, c.vk, 0, kAlt)), Codes({})) << "Alt+" << c.name << " is a digit of an entry";
+  };
+  for (const wintest::PcNamedKey& k : wintest::kPcNamedKeys)
+    // The cursor block's keys, and the keypad's that send the same virtual keys.
+    for (const bool keypad : {false, true}) {
+      if (keypad && !k.cursorBlock) continue;
+      const std::string name = std::string(keypad ? "keypad " : "") + k.name;
+      const DWORD block = k.cursorBlock && !keypad ? ENHANCED_KEY : 0;
+      // Alt before Ctrl before Shift; AltGr is Ctrl and Alt.
+      std::vector<std::tuple<std::string, DWORD, KeyCodes>> modifiers = {
+          {"", 0, k.plain},
+          {"Shift+", SHIFT_PRESSED, k.shift},
+          {"Ctrl+", LEFT_CTRL_PRESSED, k.ctrl},
+          {"Right Ctrl+Shift+", RIGHT_CTRL_PRESSED | SHIFT_PRESSED, k.ctrl},
+          {"AltGr+", kAltGr, k.alt},
+      };
+      // Alt with the keypad's digits enters a character by its number.
+      const bool keypadDigit = keypad && k.vk != VK_DELETE;
+      if (!keypadDigit) {
+        modifiers.emplace_back("Alt+", kAlt, k.alt);
+        modifiers.emplace_back("Right Alt+Shift+", RIGHT_ALT_PRESSED | SHIFT_PRESSED, k.alt);
+      }
+      for (const auto& [prefix, state, want] : modifiers) {
+        const KeyCodes got = Read(Event(true, k.vk, typed(k.vk), block | state));
+        EXPECT_EQ(got, want) << prefix << name << ": " << Describe(got);
+      }
+      if (keypadDigit) {
+        EXPECT_EQ(Read(Event(true, k.vk, 0, kAlt)), Codes({})) << "Alt+" << name << " is a digit of an entry";
+      }
+      EXPECT_EQ(Read(Event(false, k.vk, typed(k.vk), block)), Codes({})) << name << "'s release";
     }
-    EXPECT_EQ(Read(Event(false, c.vk, 0, c.state)), Codes({})) << c.name << "'s release";
+}
+
+TEST(TerminalWin32KeysTest, AltWithADigitOrPunctuationKeyYieldsThePcCodesOfItsPlace) {
+  for (const wintest::PcTypingKey& k : wintest::kPcTypingKeys) {
+    SCOPED_TRACE(std::string("Alt+") + k.character);
+    const auto character = static_cast<wchar_t>(k.character);
+    const std::vector<std::uint8_t> want = {0, k.alt};
+    // The whole press, Alt's release repeating the character: the top row is no entry.
+    EXPECT_EQ(ReadAll({Event(true, VK_MENU, 0, kAlt), Event(true, k.vk, character, kAlt, k.scan),
+                       Event(false, k.vk, character, kAlt, k.scan), Event(false, VK_MENU, character)}),
+              want);
+    EXPECT_EQ(ReadAll({Event(true, k.vk, character, RIGHT_ALT_PRESSED | SHIFT_PRESSED, k.scan)}), want)
+        << "Right Alt+Shift";
+    EXPECT_EQ(ReadAll({Event(true, k.vk, character, kAlt)}), want) << "no scan code: by the layout's character";
+    // Plain and with AltGr the character counts.
+    EXPECT_EQ(Read(Event(true, k.vk, character, 0, k.scan)), Codes({static_cast<std::uint8_t>(k.character)}));
+    EXPECT_EQ(Read(Event(true, k.vk, character, kAltGr, k.scan)), Codes({static_cast<std::uint8_t>(k.character)}));
   }
+  // By its place on another layout too: the French 1 key types &.
+  EXPECT_EQ(Read(Event(true, '1', L'&', kAlt, 0x02)), Codes({0, 120}));
+  EXPECT_EQ(Read(Event(true, VK_OEM_4, L'\u00DF', kAlt, 0x0C)), Codes({0, 130})) << "German \u00DF where - is";
+  // With Alt, a key without a code of its own types nothing, as on a PC.
+  EXPECT_EQ(Read(Event(true, VK_OEM_102, L'\\', kAlt, 0x56)), Codes({})) << "the key beside left Shift";
+  EXPECT_EQ(Read(Event(true, VK_SPACE, L' ', kAlt, 0x39)), Codes({}));
 }
 
 TEST(TerminalWin32KeysTest, TheKeypadWithNumLockOnTypesItsCharacters) {
@@ -135,8 +160,9 @@ TEST(TerminalWin32KeysTest, TheKeypadWithNumLockOnTypesItsCharacters) {
   for (const auto& [vk, character] : keys) {
     const auto byte = static_cast<std::uint8_t>(character);
     EXPECT_EQ(Read(Event(true, vk, character, NUMLOCK_ON)), Codes({byte})) << char(byte);
-    // Ctrl with the keypad's 2, 6 or - is not Ctrl with the main keyboard's.
-    EXPECT_EQ(Read(Event(true, vk, character, NUMLOCK_ON | LEFT_CTRL_PRESSED)), Codes({byte})) << "Ctrl+" << char(byte);
+    // Ctrl with the keypad's 2, 6 or - is not Ctrl with the main keyboard's, and like
+    // Ctrl with any key without a code of its own types nothing.
+    EXPECT_EQ(Read(Event(true, vk, character, NUMLOCK_ON | LEFT_CTRL_PRESSED)), Codes({})) << "Ctrl+" << char(byte);
   }
   EXPECT_EQ(Read(Event(true, VK_DIVIDE, L'/', NUMLOCK_ON | ENHANCED_KEY)), Codes({'/'}));
   EXPECT_EQ(Read(Event(true, VK_RETURN, L'\r', NUMLOCK_ON | ENHANCED_KEY)), Codes({13}));
@@ -201,6 +227,8 @@ TEST(TerminalWin32KeysTest, CtrlWithPunctuationYieldsTheControlCodes) {
       {"Ctrl+Space", Event(true, VK_SPACE, L' ', kCtrl), Codes({0, 3})},
       {"Right Ctrl+[", Event(true, VK_OEM_4, L'\x1B', RIGHT_CTRL_PRESSED), Codes({27})},
       {"Ctrl+1", Event(true, '1', 0, kCtrl), Codes({})},
+      {"Ctrl+1 with the 1 it typed", Event(true, '1', L'1', kCtrl, 0x02), Codes({})},
+      {"Ctrl+Shift+1 with the ! it typed", Event(true, '1', L'!', kCtrl | SHIFT_PRESSED, 0x02), Codes({})},
       {"Ctrl+=", Event(true, VK_OEM_PLUS, 0, kCtrl), Codes({})},
       {"[", Event(true, VK_OEM_4, L'['), Codes({'['})},
       {"Space", Event(true, VK_SPACE, L' '), Codes({' '})},
@@ -255,7 +283,8 @@ TEST(TerminalWin32KeysTest, AnAltKeypadEntryCountsOnceOnAltsRelease) {
       {"an entry that made nothing", join({altDown, pad(VK_NUMPAD0), altUp(0)}), {}},
       {"the cursor block's keys are no entry",
        join({altDown, pad(VK_HOME, kAlt | ENHANCED_KEY), pad(VK_DOWN, kAlt | ENHANCED_KEY), altUp(L'x')}),
-       {0, 71, 0, 80}},
+       {0, 151, 0, 160}},
+      {"nor is the top row's 1", join({altDown, {Event(true, '1', L'1', kAlt, 0x02)}, altUp(L'1')}), {0, 120}},
       {"another key ends it unfinished",
        join({altDown, pad(VK_NUMPAD1), {Event(true, 'X', L'x', kAlt)}, altUp(L'x')}),
        {0, 45}},

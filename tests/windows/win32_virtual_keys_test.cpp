@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,26 @@ namespace {
 
 struct Modifiers {
   const char* name;
-  bool ctrl, alt;
+  HeldModifiers held;
 };
 constexpr Modifiers kEveryModifier[] = {
-    {"", false, false}, {"Ctrl+", true, false}, {"Alt+", false, true}, {"Ctrl+Alt+", true, true}};
+    {"", {}},
+    {"Shift+", {false, false, true}},
+    {"Ctrl+", {true, false, false}},
+    {"Ctrl+Shift+", {true, false, true}},
+    {"Alt+", {false, true, false}},
+    {"Alt+Shift+", {false, true, true}},
+    {"Ctrl+Alt+", {true, true, false}},
+};
 
 // What the window counts for a WM_KEYDOWN of `vk`, the layout giving `mapped`.
-KeyCodes Pressed(unsigned vk, bool ctrl, bool alt, unsigned mapped = 0) {
-  return CodesFor(KeyDownFromVirtualKey(vk, ctrl, alt, mapped));
+KeyCodes Pressed(unsigned vk, HeldModifiers held, unsigned mapped = 0, unsigned scan = 0) {
+  return CodesFor(KeyDownFromVirtualKey(vk, scan, held, mapped));
 }
+
+constexpr HeldModifiers kCtrl{true, false, false};
+constexpr HeldModifiers kAlt{false, true, false};
+constexpr HeldModifiers kAltGr{true, true, false};
 
 std::string Describe(const KeyCodes& codes) {
   std::string out = "{";
@@ -32,33 +44,18 @@ std::string Describe(const KeyCodes& codes) {
   return out + "}";
 }
 
-TEST(ScreenWin32KeysTest, EveryVirtualKeyWithACodeOfItsOwnYieldsItWhateverTheModifiers) {
-  struct Case {
-    const char* name;
-    unsigned vk;
-    KeyCodes codes;
-  };
-  // The keypad with Num Lock off sends the cursor keys' virtual keys.
-  const Case cases[] = {
-      {"Enter", VK_RETURN, Codes({13})},     {"Esc", VK_ESCAPE, Codes({27})},
-      {"Backspace", VK_BACK, Codes({8})},    {"Tab", VK_TAB, Codes({9})},
-      {"F1", VK_F1, Codes({0, 59})},         {"F2", VK_F2, Codes({0, 60})},
-      {"F3", VK_F3, Codes({0, 61})},         {"F4", VK_F4, Codes({0, 62})},
-      {"F5", VK_F5, Codes({0, 63})},         {"F6", VK_F6, Codes({0, 64})},
-      {"F7", VK_F7, Codes({0, 65})},         {"F8", VK_F8, Codes({0, 66})},
-      {"F9", VK_F9, Codes({0, 67})},         {"F10", VK_F10, Codes({0, 68})},
-      {"F11", VK_F11, Codes({0, 133})},      {"F12", VK_F12, Codes({0, 134})},
-      {"Home", VK_HOME, Codes({0, 71})},     {"Up", VK_UP, Codes({0, 72})},
-      {"PageUp", VK_PRIOR, Codes({0, 73})},  {"Left", VK_LEFT, Codes({0, 75})},
-      {"Right", VK_RIGHT, Codes({0, 77})},   {"End", VK_END, Codes({0, 79})},
-      {"Down", VK_DOWN, Codes({0, 80})},     {"PageDown", VK_NEXT, Codes({0, 81})},
-      {"Insert", VK_INSERT, Codes({0, 82})}, {"Delete", VK_DELETE, Codes({0, 83})},
-  };
-  for (const Case& c : cases)
-    for (const Modifiers& m : kEveryModifier) {
-      const KeyCodes got = Pressed(c.vk, m.ctrl, m.alt);
-      EXPECT_EQ(got, c.codes) << m.name << c.name << " gave " << Describe(got);
+TEST(ScreenWin32KeysTest, EveryVirtualKeyWithACodeOfItsOwnYieldsItsPcCodesWithEachModifier) {
+  // The keypad with Num Lock off sends the cursor keys' virtual keys, with the same codes.
+  for (const wintest::PcNamedKey& k : wintest::kPcNamedKeys) {
+    // Alt before Ctrl before Shift; AltGr is Ctrl and Alt.
+    const KeyCodes want[] = {k.plain, k.shift, k.ctrl, k.ctrl, k.alt, k.alt, k.alt};
+    static_assert(std::size(want) == std::size(kEveryModifier));
+    for (std::size_t i = 0; i < std::size(kEveryModifier); ++i) {
+      const Modifiers& m = kEveryModifier[i];
+      const KeyCodes got = Pressed(k.vk, m.held);
+      EXPECT_EQ(got, want[i]) << m.name << k.name << " gave " << Describe(got);
     }
+  }
 }
 
 // clang-format off
@@ -76,9 +73,9 @@ TEST(ScreenWin32KeysTest, ModifiersLocksAndKeysWithoutACodeYieldNothing) {
   for (unsigned vk = VK_BROWSER_BACK; vk <= VK_LAUNCH_APP2; ++vk) keys.emplace_back("media key " + std::to_string(vk), vk);
   // clang-format on
   for (const auto& [name, vk] : keys) {
-    EXPECT_EQ(KeyDownFromVirtualKey(vk, false, false, 0).key, Key::NoCode) << name;
+    EXPECT_EQ(KeyDownFromVirtualKey(vk, 0, {}, 0).key, Key::NoCode) << name;
     for (const Modifiers& m : kEveryModifier) {
-      const KeyCodes got = Pressed(vk, m.ctrl, m.alt);
+      const KeyCodes got = Pressed(vk, m.held);
       EXPECT_EQ(got, Codes({})) << m.name << name << " gave " << Describe(got);
     }
   }
@@ -88,16 +85,21 @@ TEST(ScreenWin32KeysTest, EveryLetterWithCtrlOrAltYieldsItsPcCodes) {
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     const unsigned vk = static_cast<unsigned>(letter - 'a' + 'A');
     SCOPED_TRACE(std::string(1, letter));
-    const KeyDown down = KeyDownFromVirtualKey(vk, false, false, vk);
+    const KeyDown down = KeyDownFromVirtualKey(vk, 0, {}, vk);
     EXPECT_EQ(down.key, Key::Letter);
     EXPECT_EQ(down.character, static_cast<char32_t>(letter)) << "the letter, lower-cased, whatever the layout gives";
-    // Plain and with AltGr the letter's WM_CHAR carries what it typed.
-    EXPECT_EQ(Pressed(vk, false, false, vk), Codes({}));
-    EXPECT_EQ(Pressed(vk, true, true, vk), Codes({}));
-    EXPECT_EQ(Pressed(vk, true, false, vk), Codes({static_cast<std::uint8_t>(letter - 'a' + 1)}));
-    EXPECT_EQ(Pressed(vk, false, true, vk), Codes({0, wintest::PcLetterScan(letter)}));
+    // Plain, with Shift and with AltGr the letter's WM_CHAR carries what it typed.
+    EXPECT_EQ(Pressed(vk, {}, vk), Codes({}));
+    EXPECT_EQ(Pressed(vk, {false, false, true}, vk), Codes({}));
+    EXPECT_EQ(Pressed(vk, kAltGr, vk), Codes({}));
+    const KeyCodes control = Codes({static_cast<std::uint8_t>(letter - 'a' + 1)});
+    EXPECT_EQ(Pressed(vk, kCtrl, vk), control);
+    EXPECT_EQ(Pressed(vk, {true, false, true}, vk), control) << "Ctrl+Shift";
+    const KeyCodes alt = Codes({0, wintest::PcLetterScan(letter)});
+    EXPECT_EQ(Pressed(vk, kAlt, vk), alt);
+    EXPECT_EQ(Pressed(vk, {false, true, true}, vk), alt) << "Alt+Shift";
   }
-  EXPECT_EQ(Pressed('X', false, true, 'X'), Codes({0, 45}));
+  EXPECT_EQ(Pressed('X', kAlt, 'X'), Codes({0, 45}));
 }
 
 TEST(ScreenWin32KeysTest, CtrlWithTheLayoutsPunctuationYieldsTheControlCodes) {
@@ -106,6 +108,7 @@ TEST(ScreenWin32KeysTest, CtrlWithTheLayoutsPunctuationYieldsTheControlCodes) {
     unsigned vk;
     unsigned mapped;  // as MapVirtualKeyW gives it
     KeyCodes withCtrl;
+    unsigned scan = 0;
   };
   constexpr unsigned kDead = 0x80000000u;
   const Case cases[] = {
@@ -117,7 +120,8 @@ TEST(ScreenWin32KeysTest, CtrlWithTheLayoutsPunctuationYieldsTheControlCodes) {
       {"2", '2', '2', Codes({0, 3})},
       {"Space", VK_SPACE, ' ', Codes({0, 3})},
       {"@ on a key of its own", VK_OEM_3, '@', Codes({0, 3})},
-      {"[ where the layout has it elsewhere", VK_OEM_1, '[', Codes({27})},
+      {"[ where the layout has it elsewhere", VK_OEM_1, '[', Codes({27}), 0x27},
+      {"the US [ key typing another character", VK_OEM_1, U'\u00FC', Codes({}), 0x1A},
       {"1", '1', '1', Codes({})},
       {"5", '5', '5', Codes({})},
       {",", VK_OEM_COMMA, ',', Codes({})},
@@ -132,13 +136,50 @@ TEST(ScreenWin32KeysTest, CtrlWithTheLayoutsPunctuationYieldsTheControlCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(KeyDownFromVirtualKey(c.vk, true, false, c.mapped).key, Key::Character);
-    EXPECT_EQ(Pressed(c.vk, true, false, c.mapped), c.withCtrl);
-    // Its WM_CHAR carries it plain, with Alt (the window's menu mnemonic) and with AltGr.
-    EXPECT_EQ(Pressed(c.vk, false, false, c.mapped), Codes({}));
-    EXPECT_EQ(Pressed(c.vk, false, true, c.mapped), Codes({}));
-    EXPECT_EQ(Pressed(c.vk, true, true, c.mapped), Codes({}));
+    EXPECT_EQ(KeyDownFromVirtualKey(c.vk, c.scan, kCtrl, c.mapped).key, Key::Character);
+    EXPECT_EQ(Pressed(c.vk, kCtrl, c.mapped, c.scan), c.withCtrl);
+    EXPECT_EQ(Pressed(c.vk, {true, false, true}, c.mapped, c.scan), c.withCtrl) << "Ctrl+Shift";
+    // Its WM_CHAR carries it plain, with Shift and with AltGr.
+    EXPECT_EQ(Pressed(c.vk, {}, c.mapped, c.scan), Codes({}));
+    EXPECT_EQ(Pressed(c.vk, {false, false, true}, c.mapped, c.scan), Codes({}));
+    EXPECT_EQ(Pressed(c.vk, kAltGr, c.mapped, c.scan), Codes({}));
   }
+}
+
+TEST(ScreenWin32KeysTest, AltWithADigitOrPunctuationKeyYieldsThePcCodesOfItsPlace) {
+  for (const wintest::PcTypingKey& k : wintest::kPcTypingKeys) {
+    SCOPED_TRACE(std::string("Alt+") + k.character);
+    const KeyCodes want = Codes({0, k.alt});
+    EXPECT_EQ(Pressed(k.vk, kAlt, static_cast<unsigned>(k.character), k.scan), want);
+    EXPECT_EQ(Pressed(k.vk, {false, true, true}, static_cast<unsigned>(k.character), k.scan), want) << "Alt+Shift";
+    // Where the message had no scan code, the layout's character tells the key.
+    EXPECT_EQ(Pressed(k.vk, kAlt, static_cast<unsigned>(k.character)), want) << "no scan code";
+    // With AltGr its WM_CHAR carries what it typed.
+    EXPECT_EQ(Pressed(k.vk, kAltGr, static_cast<unsigned>(k.character), k.scan), Codes({}));
+  }
+  struct Case {
+    const char* name;
+    unsigned vk, mapped, scan;
+    KeyCodes withAlt;
+  };
+  constexpr unsigned kDead = 0x80000000u;
+  const Case cases[] = {
+      // The keys of other layouts by their place on the US one.
+      {"French 1 key (&)", '1', '&', 0x02, Codes({0, 120})},
+      {"French 0 key (\u00E0)", '0', U'\u00E0', 0x0B, Codes({0, 129})},
+      {"French dead ^ where [ is", VK_OEM_6, kDead | '^', 0x1A, Codes({0, 26})},
+      {"German \u00DF where - is", VK_OEM_4, U'\u00DF', 0x0C, Codes({0, 130})},
+      {"German \u00FC where [ is", VK_OEM_1, U'\u00FC', 0x1A, Codes({0, 26})},
+      {"German # where \\ is", VK_OEM_2, '#', 0x2B, Codes({0, 43})},
+      // No code: neither by place nor by character.
+      {"& without a scan code", '1', '&', 0, Codes({})},
+      {"the key beside left Shift", VK_OEM_102, '\\', 0x56, Codes({})},
+      {"Space", VK_SPACE, ' ', 0x39, Codes({})},
+      {"keypad 1", VK_NUMPAD1, '1', 0x4F, Codes({})},
+      {"keypad -", VK_SUBTRACT, '-', 0x4A, Codes({})},
+      {"keypad * (the scan code of no typing key)", VK_MULTIPLY, '*', 0x37, Codes({})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pressed(c.vk, kAlt, c.mapped, c.scan), c.withAlt) << c.name;
 }
 
 TEST(ScreenWin32KeysTest, TheKeypadWithNumLockOnTypesThroughItsCharacters) {
@@ -149,19 +190,27 @@ TEST(ScreenWin32KeysTest, TheKeypadWithNumLockOnTypesThroughItsCharacters) {
   };
   for (const auto& [vk, character] : keys)
     for (const Modifiers& m : kEveryModifier) {
-      const KeyDown down = KeyDownFromVirtualKey(vk, m.ctrl, m.alt, static_cast<unsigned>(character));
+      const KeyDown down = KeyDownFromVirtualKey(vk, 0, m.held, static_cast<unsigned>(character));
       EXPECT_EQ(down.key, Key::Character) << m.name << "keypad " << character;
       EXPECT_EQ(CodesFor(down), Codes({})) << m.name << "keypad " << character;
     }
 }
 
-TEST(ScreenWin32KeysTest, TheKeyboardLayoutGivesTheCharacter) {
+TEST(ScreenWin32KeysTest, TheKeyboardLayoutGivesTheCharacterAndTheScanCodes) {
   // Wine's layout without a display is the US one.
   ASSERT_EQ(LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0))), 0x0409) << "these cases assume the US layout";
-  EXPECT_EQ(CodesFor(KeyDownFromVirtualKey(VK_OEM_4, true, false)), Codes({27}));
-  EXPECT_EQ(CodesFor(KeyDownFromVirtualKey(VK_OEM_MINUS, true, false)), Codes({31}));
-  EXPECT_EQ(CodesFor(KeyDownFromVirtualKey(VK_SPACE, true, false)), Codes({0, 3}));
-  EXPECT_EQ(CodesFor(KeyDownFromVirtualKey('Q', false, true)), Codes({0, 16}));
+  EXPECT_EQ(CodesFor(KeyDownInLayout(VK_OEM_4, 0, kCtrl)), Codes({27}));
+  EXPECT_EQ(CodesFor(KeyDownInLayout(VK_OEM_MINUS, 0, kCtrl)), Codes({31}));
+  EXPECT_EQ(CodesFor(KeyDownInLayout(VK_SPACE, 0, kCtrl)), Codes({0, 3}));
+  EXPECT_EQ(CodesFor(KeyDownInLayout('Q', 0, kAlt)), Codes({0, 16}));
+  EXPECT_EQ(CodesFor(KeyDownInLayout('1', 0, kCtrl)), Codes({}));
+  // The system's scan codes are the places the window reads Alt's keys by.
+  for (const wintest::PcTypingKey& k : wintest::kPcTypingKeys) {
+    SCOPED_TRACE(std::string("Alt+") + k.character);
+    const UINT scan = MapVirtualKeyW(k.vk, MAPVK_VK_TO_VSC);
+    EXPECT_EQ(scan, k.scan);
+    EXPECT_EQ(CodesFor(KeyDownInLayout(k.vk, scan, kAlt)), Codes({0, k.alt}));
+  }
 }
 
 TEST(ScreenWin32KeysTest, TheKeypadsDigitsAreToldFromTheCursorBlock) {
@@ -203,20 +252,21 @@ TEST(ScreenWin32KeysTest, AltF4AndAltSpaceAreTheSystems) {
   const Case cases[] = {
       {"Alt+F4", VK_F4, true, true},         {"Alt+Space", VK_SPACE, true, true}, {"F4", VK_F4, false, false},
       {"Space", VK_SPACE, false, false},     {"Alt+F5", VK_F5, true, false},      {"Alt+X", 'X', true, false},
-      {"Alt+Enter", VK_RETURN, true, false},
+      {"Alt+Enter", VK_RETURN, true, false}, {"Alt+1", '1', true, false},         {"Alt+Tab", VK_TAB, true, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSystemKey(c.vk, c.alt), c.system) << c.name;
 }
 
 TEST(ScreenWin32KeysTest, KeysThatTypeAreCharactersAndLettersKnowTheirLetter) {
-  EXPECT_EQ(KeyDownFromVirtualKey('5', false, false).key, Key::Character);
-  EXPECT_EQ(KeyDownFromVirtualKey(VK_OEM_1, false, false).key, Key::Character);
-  EXPECT_EQ(KeyDownFromVirtualKey(VK_SHIFT, false, false).key, Key::NoCode);
-  const KeyDown q = KeyDownFromVirtualKey('Q', true, false);
+  EXPECT_EQ(KeyDownInLayout('5', 0, {}).key, Key::Character);
+  EXPECT_EQ(KeyDownInLayout(VK_OEM_1, 0, {}).key, Key::Character);
+  EXPECT_EQ(KeyDownInLayout(VK_SHIFT, 0, {}).key, Key::NoCode);
+  const KeyDown q = KeyDownInLayout('Q', 0x10, {true, false, true});
   EXPECT_EQ(q.key, Key::Letter);
   EXPECT_EQ(q.character, U'q');
   EXPECT_TRUE(q.ctrl);
   EXPECT_FALSE(q.alt);
+  EXPECT_TRUE(q.shift);
 }
 
 }  // namespace

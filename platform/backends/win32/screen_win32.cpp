@@ -128,13 +128,14 @@ class Win32Screen final : public Screen {
       return;
     }
     // A key with codes of its own is not translated: its character (a control
-    // character, Ctrl+Space's blank, Alt+X's menu mnemonic) would count it again.
+    // character, Ctrl+Space's blank, Alt+X's menu mnemonic) would count it again. Nor
+    // is one with Ctrl alone, which types nothing on a PC.
     const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     if (!keyDown || !TakeKey(message)) TranslateMessage(&message);
     DispatchMessageW(&message);
   }
 
-  // Queues a key press; true when the key has codes of its own.
+  // Queues a key press; true when the key has codes of its own or Ctrl alone is held.
   bool TakeKey(const MSG& message) {
     const auto vk = static_cast<unsigned>(message.wParam);
     // AltGr comes as a WM_KEYDOWN without the Alt context bit, Ctrl and Alt both held.
@@ -145,9 +146,11 @@ class Win32Screen final : public Screen {
     // as WM_CHAR when Alt is let go.
     const bool extended = (message.lParam & (1 << 24)) != 0;
     if (alt && !ctrl && IsKeypadDigit(vk, extended)) return false;
-    const KeyDown down = KeyDownFromVirtualKey(vk, ctrl, alt);
+    // The cursor block's keys share their scan codes with the keypad's.
+    const unsigned scan = extended ? 0 : static_cast<unsigned>((message.lParam >> 16) & 0xFF);
+    const KeyDown down = KeyDownInLayout(vk, scan, {ctrl, alt, Held(VK_SHIFT)});
     pending_.push_back(down);
-    return CodesFor(down).count != 0;
+    return CodesFor(down).count != 0 || (ctrl && !alt);
   }
 
   ScreenEvent NextEvent() override {

@@ -27,8 +27,11 @@ KeyCodes ConsoleKeys::Read(const KEY_EVENT_RECORD& key) {
     return KeyCodes::None();
   }
   keypadEntry_ = false;  // any other key ends the entry unfinished
-  const KeyCodes own = CodesFor(KeyDownFromVirtualKey(key.wVirtualKeyCode, ctrl, alt));
-  if (own.count != 0 || unit == 0) return own;
+  const bool shift = (state & SHIFT_PRESSED) != 0;
+  const unsigned scan = (state & ENHANCED_KEY) != 0 ? 0 : key.wVirtualScanCode;
+  const KeyCodes own = CodesFor(KeyDownInLayout(key.wVirtualKeyCode, scan, {ctrl, alt, shift}));
+  // With Ctrl or Alt alone a PC gives the key's own codes or nothing (Ctrl+1, Alt+é).
+  if (own.count != 0 || unit == 0 || ctrl != alt) return own;
   // AltGr reads as Ctrl+Alt and types a character. One beyond 16 bits comes as two
   // presses, a surrogate each, and counts once, at the second.
   std::vector<char32_t> characters;

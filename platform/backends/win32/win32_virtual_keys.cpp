@@ -43,23 +43,47 @@ Key KeyFromVirtualKey(unsigned vk) {
   return Key::Character;
 }
 
+// The US layout's character at a scan code of the main block's digit and punctuation
+// keys; 0 elsewhere.
+char32_t UsCharacterAt(unsigned scan) {
+  struct Place {
+    unsigned scan;
+    char32_t character;
+  };
+  // clang-format off
+  constexpr Place kPlaces[] = {
+      {0x02, U'1'}, {0x03, U'2'}, {0x04, U'3'},  {0x05, U'4'}, {0x06, U'5'},  {0x07, U'6'},
+      {0x08, U'7'}, {0x09, U'8'}, {0x0A, U'9'},  {0x0B, U'0'}, {0x0C, U'-'},  {0x0D, U'='},
+      {0x1A, U'['}, {0x1B, U']'}, {0x27, U';'},  {0x28, U'\''}, {0x29, U'`'}, {0x2B, U'\\'},
+      {0x33, U','}, {0x34, U'.'}, {0x35, U'/'},
+  };
+  // clang-format on
+  const auto* place = std::ranges::find(kPlaces, scan, &Place::scan);
+  return place == std::end(kPlaces) ? 0 : place->character;
+}
+
 }  // namespace
 
-KeyDown KeyDownFromVirtualKey(unsigned vk, bool ctrl, bool alt, unsigned mapped) {
+KeyDown KeyDownFromVirtualKey(unsigned vk, unsigned scan, HeldModifiers held, unsigned mapped) {
   constexpr unsigned kDeadKey = 0x80000000u;
   // Ctrl with the keypad's digits and operators is not Ctrl with the main keyboard's
   // 2, 6 or -, so they carry no character.
   const bool keypad = vk >= VK_NUMPAD0 && vk <= VK_DIVIDE;
-  KeyDown down{KeyFromVirtualKey(vk), 0, ctrl, alt};
-  if (down.key == Key::Letter)
+  KeyDown down{KeyFromVirtualKey(vk), 0, held.ctrl, held.alt, held.shift};
+  if (down.key == Key::Letter) {
     down.character = SmallLetter(vk);
-  else if (down.key == Key::Character && !keypad && (mapped & kDeadKey) == 0)
-    down.character = static_cast<char32_t>(mapped);
+  } else if (down.key == Key::Character && !keypad) {
+    // Ctrl's control codes follow the layout, as Windows' own do.
+    if (held.alt && !held.ctrl && scan != 0)
+      down.character = UsCharacterAt(scan);
+    else if ((mapped & kDeadKey) == 0)
+      down.character = static_cast<char32_t>(mapped);
+  }
   return down;
 }
 
-KeyDown KeyDownFromVirtualKey(unsigned vk, bool ctrl, bool alt) {
-  return KeyDownFromVirtualKey(vk, ctrl, alt, MapVirtualKeyW(vk, MAPVK_VK_TO_CHAR));
+KeyDown KeyDownInLayout(unsigned vk, unsigned scan, HeldModifiers held) {
+  return KeyDownFromVirtualKey(vk, scan, held, MapVirtualKeyW(vk, MAPVK_VK_TO_CHAR));
 }
 
 bool IsKeypadDigit(unsigned vk, bool extended) {
