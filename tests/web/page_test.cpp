@@ -31,6 +31,13 @@ constexpr WebKey kUp{"ArrowUp", "ArrowUp", 38, ""};
 constexpr WebKey kDown{"ArrowDown", "ArrowDown", 40, ""};
 constexpr WebKey kShift{"Shift", "ShiftLeft", 16, "", 8};
 constexpr WebKey kControl{"Control", "ControlLeft", 17, "", 2};
+// Input's modifiers: Alt 1, Ctrl 2, Shift 8.
+constexpr WebKey kAlt1{"1", "Digit1", 49, "", 1};
+constexpr WebKey kAltFrench1{"&", "Digit1", 49, "", 1};  // the same key where a French layout types &
+constexpr WebKey kAltEnter{"Enter", "Enter", 13, "", 1};
+constexpr WebKey kShiftTab{"Tab", "Tab", 9, "", 8};
+constexpr WebKey kCtrl1{"1", "Digit1", 49, "", 2};
+constexpr WebKey kCtrlF1{"F1", "F1", 112, "", 2};
 
 // --- The four demonstrations at each size. ---
 
@@ -139,7 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"CursorKeysCountTwice", {{kUp, 2}, {kDown, kEnds}}},
                       KeysCase{"ATwoCodeKeyOnTheLastDemonstrationEnds", {{kX, 1}, {kB, 2}, {kC, 3}, {kF1, kEnds}}},
                       KeysCase{"ModifiersAloneCountForNothing",
-                               {{kShift, 0}, {kControl, 0}, {kX, 1}, {kShift, 1}, {kB, 2}, {kC, 3}, {kD, kEnds}}}),
+                               {{kShift, 0}, {kControl, 0}, {kX, 1}, {kShift, 1}, {kB, 2}, {kC, 3}, {kD, kEnds}}},
+                      // Alt with the key left of 2 is 0, 120, whatever the layout types there.
+                      KeysCase{"AltWithADigitCountsTwice", {{kAlt1, 2}, {kAltFrench1, kEnds}}},
+                      KeysCase{"AltEnterAndShiftTabCountTwice", {{kAltEnter, 2}, {kShiftTab, kEnds}}},
+                      // Ctrl+1 has no code: it counts for nothing, and Ctrl+F1 is 0, 94.
+                      KeysCase{"CtrlWithADigitCountsForNothing",
+                               {{kCtrl1, 0}, {kX, 1}, {kCtrl1, 1}, {kCtrlF1, 3}, {kCtrl1, 3}, {kD, kEnds}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Keys typed while the page loads. ---

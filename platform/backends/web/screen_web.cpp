@@ -66,13 +66,16 @@ EM_JS(int, WebOpenCanvas, (int scale, int* size, const char* title, char16_t* ke
   HEAP32[size >> 2] = w;
   HEAP32[(size >> 2) + 1] = h;
   page.onKey = function(e) {
+    // The key's name, then its place.
     var name = e.key || "";
-    if (ABORT || name.length > capacity) return;
+    var place = e.code || "";
+    if (ABORT || name.length + place.length > capacity) return;
     for (var i = 0; i < name.length; ++i) HEAPU16[(key >> 1) + i] = name.charCodeAt(i);
+    for (var j = 0; j < place.length; ++j) HEAPU16[(key >> 1) + name.length + j] = place.charCodeAt(j);
     var altGraph = e.getModifierState && e.getModifierState("AltGraph");
     var flags = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (altGraph ? 4 : 0) |
                 (e.shiftKey ? 8 : 0) | (e.metaKey ? 16 : 0);
-    if (!_nagyito_web_key(name.length, flags)) return;
+    if (!_nagyito_web_key(name.length, place.length, flags)) return;
     e.preventDefault();
     page.resolve();
   };
@@ -130,8 +133,9 @@ EM_ASYNC_JS(void, WebWait, (), {
 namespace platform {
 namespace {
 
-// The longest key name the program takes is shorter; a longer one is no key of ours.
-constexpr int kKeyCapacity = 16;
+// A key's name and place together; the longest the program takes are shorter by far,
+// and one longer is no key of ours.
+constexpr int kKeyCapacity = 64;
 char16_t keyBuffer[kKeyCapacity];
 
 class WebScreen;
@@ -219,11 +223,14 @@ std::unique_ptr<Screen> OpenDesktopScreen(std::string_view title, int scale) {
 
 }  // namespace platform
 
-// Called by the keydown listener with the key's WebModifier bits: 1 when the program
-// takes the key (queued for NextEvent), 0 when it is left to the browser.
-extern "C" EMSCRIPTEN_KEEPALIVE int nagyito_web_key(int length, int modifiers) {
+// Called by the keydown listener with the key's name and place in keyBuffer, `length`
+// and `placeLength` units, and its WebModifier bits: 1 when the program takes the key
+// (queued for NextEvent), 0 when it is left to the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE int nagyito_web_key(int length, int placeLength, int modifiers) {
+  const auto nameLength = static_cast<std::size_t>(length);
+  const std::u16string_view both(platform::keyBuffer, nameLength + static_cast<std::size_t>(placeLength));
   const std::optional<platform::ScreenEvent> event =
-      platform::EventForPage(std::u16string_view(platform::keyBuffer, static_cast<std::size_t>(length)), modifiers);
+      platform::EventForPage(both.substr(0, nameLength), both.substr(nameLength), modifiers);
   return platform::openScreen != nullptr && event && platform::openScreen->Queue(*event) ? 1 : 0;
 }
 

@@ -34,6 +34,27 @@ char32_t OneCharacter(std::u16string_view key) {
   return characters[0];
 }
 
+// The US layout's character at a digit or punctuation key's place.
+char32_t UsCharacterAt(std::u16string_view code) {
+  struct Place {
+    std::u16string_view code;
+    char32_t character;
+  };
+  // clang-format off
+  constexpr Place kPlaces[] = {
+      {u"Digit1", U'1'},       {u"Digit2", U'2'},        {u"Digit3", U'3'},    {u"Digit4", U'4'},
+      {u"Digit5", U'5'},       {u"Digit6", U'6'},        {u"Digit7", U'7'},    {u"Digit8", U'8'},
+      {u"Digit9", U'9'},       {u"Digit0", U'0'},        {u"Minus", U'-'},     {u"Equal", U'='},
+      {u"BracketLeft", U'['},  {u"BracketRight", U']'},  {u"Semicolon", U';'}, {u"Quote", U'\''},
+      {u"Backquote", U'`'},    {u"Backslash", U'\\'},    {u"Comma", U','},     {u"Period", U'.'},
+      {u"Slash", U'/'},
+  };
+  // clang-format on
+  for (const Place& place : kPlaces)
+    if (place.code == code) return place.character;
+  return 0;
+}
+
 // The browser's shortcuts, a letter as its small one: Shift is among the modifiers,
 // and Caps Lock makes no difference.
 struct Shortcut {
@@ -66,20 +87,28 @@ bool IsBrowserShortcut(std::u16string_view key, int modifiers) {
 
 }  // namespace
 
-std::optional<ScreenEvent> EventForPage(std::u16string_view key, int modifiers) {
+std::optional<ScreenEvent> EventForPage(std::u16string_view key, std::u16string_view code, int modifiers) {
   if (IsBrowserShortcut(key, modifiers)) return std::nullopt;
-  return EventFromWebKey(key, (modifiers & kWebCtrl) != 0, (modifiers & kWebAlt) != 0, (modifiers & kWebAltGraph) != 0);
+  return EventFromWebKey(key, code, modifiers);
 }
 
-std::optional<ScreenEvent> EventFromWebKey(std::u16string_view key, bool ctrl, bool alt, bool altGraph) {
-  if (altGraph) ctrl = alt = false;  // what it typed is the character, as without modifiers
+std::optional<ScreenEvent> EventFromWebKey(std::u16string_view key, std::u16string_view code, int modifiers) {
+  // With AltGr what it typed is the character, as without modifiers.
+  const bool altGraph = (modifiers & kWebAltGraph) != 0;
+  const bool ctrl = !altGraph && (modifiers & kWebCtrl) != 0;
+  const bool alt = !altGraph && (modifiers & kWebAlt) != 0;
+  const bool shift = (modifiers & kWebShift) != 0;
+  // AltGr is the right Alt key: a named key has its Alt codes with it.
   for (const NamedKey& named : kNamed)
-    if (key == named.name) return KeyDown{named.key, 0, ctrl, alt};
+    if (key == named.name) return KeyDown{named.key, 0, ctrl, alt || altGraph, shift};
   const char32_t character = OneCharacter(key);
   if (character == 0) return std::nullopt;
   // Shift or Caps Lock may have made the letter a capital; its key is the small one.
   const char32_t small = SmallLetter(character);
-  const KeyDown down{small >= U'a' && small <= U'z' ? Key::Letter : Key::Character, small, ctrl, alt};
+  const bool letter = small >= U'a' && small <= U'z';
+  // With Alt alone any other key is known by its place, whatever the layout types there.
+  const char32_t own = !letter && alt && !ctrl && !code.empty() ? UsCharacterAt(code) : small;
+  const KeyDown down{letter ? Key::Letter : Key::Character, own, ctrl, alt, shift};
   if (CodesFor(down).count > 0) return down;
   // With Ctrl or Alt and no code of its own the key types nothing here, as on a PC:
   // the browser keeps its shortcut.
