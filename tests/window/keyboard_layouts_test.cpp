@@ -40,6 +40,8 @@ const std::vector<LayoutCase> kLayouts = {
         {"alt+Delete", 2}, {"alt+bracketleft", 2}, {"ctrl+shift+1", 0}, {"ctrl+Return", 1},
         // Num Lock starts off: the keypad moves the cursor, and Shift types its digit.
         {"KP_Up", 2}, {"shift+KP_Up", 1}, {"KP_Add", 1},
+        // With Num Lock on (its key is no code), the digit, and Shift the cursor key.
+        {"Num_Lock", 0}, {"KP_Up", 1}, {"shift+KP_Up", 2}, {"Num_Lock", 0}, {"KP_Up", 2},
         {"Multi_key apostrophe e", 1}, {"Multi_key apostrophe q", 2}, {"Multi_key F1", 2},
         {"Shift_L", 0}, {"Control_L", 0}, {"Alt_L", 0}}},
     {"UsInternational", {"us", "-variant", "intl"}, {
