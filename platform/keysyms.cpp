@@ -37,10 +37,37 @@ constexpr std::uint32_t kKeypadLast = 0xffbd;          // KP_Equal
 constexpr std::uint32_t kKeypadOperators = 0xffaa;     // KP_Multiply: from here on keys that type
 constexpr std::uint32_t kFunctionKeysyms = 0xfd00;     // and above: keys that type nothing of their own
 constexpr std::uint32_t kUnicodeKeysyms = 0x01000000;  // plus the code point
+constexpr std::uint32_t kKeypadCursorFirst = 0xff95;   // KP_Home
+constexpr std::uint32_t kKeypadCursorLast = 0xff9f;    // KP_Delete
+constexpr std::uint32_t kKeypadDigitsFirst = 0xffac;   // KP_Separator, KP_Subtract, KP_Decimal, ...
+constexpr std::uint32_t kKeypadDigitsLast = 0xffb9;    // KP_9
+
+// dead_grave (0xfe50) onwards, in keysym order.
+constexpr char32_t kDeadKeyCharacters[] = {
+    U'`',      U'\u00b4', U'^',      U'~',      U'\u00af', U'\u02d8', U'\u02d9', U'\u00a8',
+    U'\u02da', U'\u02dd', U'\u02c7', U'\u00b8', U'\u02db', U'\u037a', U'\u309b', U'\u309c',
+};
+constexpr std::uint32_t kFirstDeadKey = 0xfe50;
 
 }  // namespace
 
 bool IsKeypadKeysym(std::uint32_t keysym) { return keysym >= kKeypadFirst && keysym <= kKeypadLast; }
+
+std::uint32_t KeyKeysym(std::uint32_t level0, std::uint32_t level1) {
+  const auto digit = [](std::uint32_t keysym) { return keysym >= U'0' && keysym <= U'9'; };
+  return !digit(level0) && digit(level1) ? level1 : level0;
+}
+
+std::uint32_t KeypadKeysym(std::uint32_t level0, std::uint32_t level1, bool numLock, bool shift) {
+  const bool cursor = level0 >= kKeypadCursorFirst && level0 <= kKeypadCursorLast;
+  const bool digit = level1 >= kKeypadDigitsFirst && level1 <= kKeypadDigitsLast;
+  return cursor && digit && numLock != shift ? level1 : level0;
+}
+
+char32_t DeadKeyCharacter(std::uint32_t keysym) {
+  const std::uint32_t at = keysym - kFirstDeadKey;  // wraps below the first
+  return at < std::size(kDeadKeyCharacters) ? kDeadKeyCharacters[at] : 0;
+}
 
 KeyDown KeyDownFromKeysym(std::uint32_t keysym, bool ctrl, bool alt, bool shift) {
   KeyDown down{Key::NoCode, 0, ctrl, alt, shift};

@@ -16,4 +16,18 @@ KeyDown KeyDownFromKeysym(std::uint32_t keysym, bool ctrl, bool alt, bool shift 
 // modifier state chose (Num Lock makes the digits characters).
 bool IsKeypadKeysym(std::uint32_t keysym);
 
+// The keysym that names a key with `level0` and `level1` (unshifted and shifted) for
+// its codes. A PC's codes go by the key: on a layout with the digits shifted (French),
+// the key that carries 1 still gives Alt+1's 0, 120, so the digit names the key.
+std::uint32_t KeyKeysym(std::uint32_t level0, std::uint32_t level1);
+
+// The keysym a keypad key with cursor keysym `level0` and digit `level1` chooses as a
+// PC does: the digit while Num Lock is on, and Shift inverts Num Lock. Keypad keys
+// without a digit keep `level0`.
+std::uint32_t KeypadKeysym(std::uint32_t level0, std::uint32_t level1, bool numLock, bool shift);
+
+// The spacing accent a dead key types on its own (dead_acute: U+00B4); 0 for the
+// other keysyms.
+char32_t DeadKeyCharacter(std::uint32_t keysym);
+
 }  // namespace platform

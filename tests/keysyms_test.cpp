@@ -147,3 +147,54 @@ TEST(KeysymsTest, APressGivesThePcCodesOnce) {
   };
   for (const Case& c : cases) EXPECT_EQ(CodesOfPress(c.keysym, c.ctrl, c.alt, c.text, c.shift), c.codes) << c.name;
 }
+
+TEST(KeysymsTest, ADigitOnTheShiftedLevelNamesTheKey) {
+  struct Case {
+    std::uint32_t level0, level1, key;
+  };
+  const Case cases[] = {
+      {'&', '1', '1'},           // French: the key that carries 1
+      {0xe9, '2', '2'},          // é and 2
+      {'1', '!', '1'},           // a digit row as on a PC
+      {'q', 'Q', 'q'},           // no digit on it
+      {'0', 0xa7, '0'},          // Hungarian 0 and §
+      {'-', '_', '-'},           // punctuation keeps its own
+      {0xff09, 0xfe20, 0xff09},  // Tab and ISO_Left_Tab
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyKeysym(c.level0, c.level1), c.key) << std::hex << c.level0;
+}
+
+TEST(KeysymsTest, ShiftInvertsNumLockOnTheKeypad) {
+  struct Case {
+    std::uint32_t level0, level1;
+    bool numLock, shift;
+    std::uint32_t chosen;
+  };
+  const Case cases[] = {
+      {0xff97, 0xffb8, false, false, 0xff97},  // KP_Up, KP_8
+      {0xff97, 0xffb8, false, true, 0xffb8},  {0xff97, 0xffb8, true, false, 0xffb8},
+      {0xff97, 0xffb8, true, true, 0xff97},   {0xff9f, 0xffae, false, true, 0xffae},  // KP_Delete, KP_Decimal
+      {0xff9f, 0xffac, true, false, 0xffac},                                          // KP_Delete, KP_Separator
+      {0xffab, 0xffab, true, true, 0xffab},                                           // KP_Add either way
+      {0xff8d, 0xff8d, false, true, 0xff8d},                                          // KP_Enter
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeypadKeysym(c.level0, c.level1, c.numLock, c.shift), c.chosen)
+        << std::hex << c.level0 << " Num Lock " << c.numLock << " Shift " << c.shift;
+}
+
+TEST(KeysymsTest, ADeadKeyTypesItsAccentAlone) {
+  EXPECT_EQ(DeadKeyCharacter(0xfe50), U'`');       // dead_grave
+  EXPECT_EQ(DeadKeyCharacter(0xfe51), U'\u00b4');  // dead_acute
+  EXPECT_EQ(DeadKeyCharacter(0xfe52), U'^');       // dead_circumflex
+  EXPECT_EQ(DeadKeyCharacter(0xfe57), U'\u00a8');  // dead_diaeresis
+  EXPECT_EQ(DeadKeyCharacter(0xfe59), U'\u02dd');  // dead_doubleacute
+  EXPECT_EQ(DeadKeyCharacter(0xfe5f), U'\u309c');  // dead_semivoiced_sound, the last with one
+  EXPECT_EQ(DeadKeyCharacter(0xfe60), 0u);         // dead_belowdot: only a combining mark
+  EXPECT_EQ(DeadKeyCharacter(0xfe4f), 0u);
+  EXPECT_EQ(DeadKeyCharacter(0xff20), 0u);  // Multi_key
+  EXPECT_EQ(DeadKeyCharacter(0), 0u);
+  // The accent's code: ´ is not in code page 437, ^ is.
+  EXPECT_EQ(CodesForText(DeadKeyCharacter(0xfe51)), Codes({'?'}));
+  EXPECT_EQ(CodesForText(DeadKeyCharacter(0xfe52)), Codes({'^'}));
+}

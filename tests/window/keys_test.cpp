@@ -79,8 +79,8 @@ const std::vector<KeysCase> kKeysCases = {
 INSTANTIATE_TEST_SUITE_P(Window, ProgramKeys, ::testing::ValuesIn(kKeysCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Where no input method opens (one named that does not run), the text comes from
-// XLookupString, and every case counts as it does with one.
+// With an input method named that does not run, the locale's own takes its place, and
+// every case counts as it does with the desktop's.
 class ProgramKeysWithoutAnInputMethod : public ProgramKeys {
  protected:
   std::vector<std::string> ProgramEnv() const override { return {"XMODIFIERS=@im=nagyito-test-none"}; }

@@ -102,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WaylandCase{"EveryDemonstrationAndTheFourthKeyEnds", 1, {{"x", 1}, {"y", 2}, {"z", 3}, {"w", kEnds}}},
         WaylandCase{"F1CountsTwice", 1, {{"F1", 2}, {"x", 3}, {"y", kEnds}}},
+        // The PC's codes with Alt and Shift: 0, 120 and 0, 28; 0, 15; Ctrl+1 has none.
+        WaylandCase{
+            "ControlOneCountsForNothingAndAltOneTwice", 1, {{"ctrl+1", 0}, {"alt+1", 2}, {"x", 3}, {"y", kEnds}}},
+        WaylandCase{"AltEnterCountsTwice", 1, {{"alt+Return", 2}, {"x", 3}, {"y", kEnds}}},
+        WaylandCase{"ShiftTabCountsTwice", 1, {{"shift+Tab", 2}, {"x", 3}, {"y", kEnds}}},
         WaylandCase{"AtOutputScaleTwoEveryPixelShowsTwoByTwo", 2, {{"x", 1}, {"y", 2}, {"z", 3}, {"w", kEnds}}},
         // The display scale asked for on top of an output of scale 1: a surface of half
         // the buffer's size each way.

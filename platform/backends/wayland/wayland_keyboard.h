@@ -1,7 +1,7 @@
 // The seat's keyboard through xkbcommon: each key press as the key and the text it
 // typed, as under X11, and its repeat while it is held. Keysyms go through the table
-// X11 shares (the key's level-0 keysym, the chosen one on the keypad), and the text
-// through the pairing X11 uses, so that both window systems read a key alike.
+// X11 shares (the key's level-0 keysym, the keypad's as Num Lock and Shift choose it),
+// and the text through the pairing X11 uses, so that both window systems read a key alike.
 #pragma once
 
 #include <algorithm>
@@ -82,22 +82,42 @@ class Keyboard {
     if (state_ && !pendingKeymap_) xkb_state_update_mask(state_.get(), depressed_, latched_, locked_, 0, 0, group_);
   }
 
+  // The keysym of `xkbKey` at `level` of its layout, NoSymbol where there is not one.
+  xkb_keysym_t LevelKeysym(std::uint32_t xkbKey, xkb_layout_index_t layout, xkb_level_index_t level) const {
+    const xkb_keysym_t* syms = nullptr;
+    const int count = layout == XKB_LAYOUT_INVALID
+                          ? 0
+                          : xkb_keymap_key_get_syms_by_level(keymap_.get(), xkbKey, layout, level, &syms);
+    return count == 1 ? syms[0] : XKB_KEY_NoSymbol;
+  }
+
+  bool Active(const char* modifier) const {
+    return xkb_state_mod_name_is_active(state_.get(), modifier, XKB_STATE_MODS_EFFECTIVE) > 0;
+  }
+
   void Press(std::uint32_t xkbKey) {
     xkb_state* state = state_.get();
     const xkb_layout_index_t layout = xkb_state_key_get_layout(state, xkbKey);
-    const xkb_keysym_t* syms = nullptr;
-    const int count =
-        layout == XKB_LAYOUT_INVALID ? 0 : xkb_keymap_key_get_syms_by_level(keymap_.get(), xkbKey, layout, 0, &syms);
-    xkb_keysym_t keysym = count == 1 ? syms[0] : XKB_KEY_NoSymbol;
-    if (IsKeypadKeysym(keysym)) keysym = xkb_state_key_get_one_sym(state, xkbKey);
-    const bool ctrl = xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
-    const bool alt = xkb_state_mod_name_is_active(state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
-    const KeyDown down = KeyDownFromKeysym(keysym, ctrl, alt);
+    const xkb_keysym_t unshifted = LevelKeysym(xkbKey, layout, 0), shifted = LevelKeysym(xkbKey, layout, 1);
+    const bool ctrl = Active(XKB_MOD_NAME_CTRL), alt = Active(XKB_MOD_NAME_ALT), shift = Active(XKB_MOD_NAME_SHIFT);
     char utf8[64];
     // The length it would have needed when the text is longer than the buffer.
     const int length = std::min(xkb_state_key_get_utf8(state, xkbKey, utf8, sizeof utf8), int{sizeof utf8} - 1);
-    const std::vector<char32_t> text =
+    std::vector<char32_t> text =
         length > 0 ? DecodeUtf8(std::string_view(utf8, static_cast<std::size_t>(length))) : std::vector<char32_t>{};
+    xkb_keysym_t keysym = KeyKeysym(unshifted, shifted);
+    if (IsKeypadKeysym(unshifted)) {
+      // A PC's Shift inverts Num Lock there, which xkb leaves to the layout.
+      keysym = KeypadKeysym(unshifted, shifted, Active(XKB_MOD_NAME_NUM), shift);
+      const char32_t typed = xkb_keysym_to_utf32(keysym);
+      text = typed != 0 ? std::vector<char32_t>{typed} : std::vector<char32_t>{};
+    }
+    // Alt that chose no other level is Alt, not AltGr: the key's codes alone count, as
+    // on a PC, whatever its level typed (Alt with the French 1 key, '&').
+    const xkb_mod_index_t altIndex = xkb_keymap_mod_get_index(keymap_.get(), XKB_MOD_NAME_ALT);
+    if (alt && !ctrl && altIndex != XKB_MOD_INVALID && xkb_state_mod_index_is_consumed(state, xkbKey, altIndex) == 0)
+      text.clear();
+    const KeyDown down = KeyDownFromKeysym(keysym, ctrl, alt, shift);
     QueueKeyPress(down, std::u32string_view(text.data(), text.size()), events_);
   }
 

@@ -239,7 +239,7 @@ class X11Screen final : public Screen {
   }
 
   void Translate(XEvent& event) {
-    if (keyboard_.Filter(event)) return;
+    if (keyboard_.Filter(event, pending_)) return;
     const Window window = window_.get();
     switch (event.type) {
       case KeyPress: keyboard_.Translate(event.xkey, pending_); break;
