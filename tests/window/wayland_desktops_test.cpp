@@ -5,6 +5,7 @@
 // which the compositor waits.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -33,7 +34,14 @@ struct Desktop {
 
 Desktop OnWeston(int width, int height) {
   auto weston = std::make_shared<Weston>(width, height);
-  return {weston->ClientEnv(), [weston](const std::string& k) { weston->Press(k); },
+  std::vector<std::string> env = weston->ClientEnv();
+#if defined(__SANITIZE_ADDRESS__)
+  // libdecor's font library and modules unloaded before the end leave leaks at exit
+  // (as in wayland_test.cpp); the program's own are checked under X11.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+#endif
+  return {env, [weston](const std::string& k) { weston->Press(k); },
           [weston](int index) { return weston->AwaitOutput(ShowsMaximized(index, 1)); },
           [weston] { return weston->Report(); }, weston};
 }
