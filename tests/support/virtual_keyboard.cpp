@@ -29,7 +29,12 @@ struct VirtualKeyboard::Parts {
   ~Parts() {
     if (keymap != nullptr) xkb_keymap_unref(keymap);
     if (context != nullptr) xkb_context_unref(context);
-    if (display != nullptr) wl_display_disconnect(display);  // its objects go with it
+    // Only the client's side of them: the compositor forgets them with the connection.
+    if (keyboard != nullptr) zwp_virtual_keyboard_v1_destroy(keyboard);
+    if (manager != nullptr) zwp_virtual_keyboard_manager_v1_destroy(manager);
+    if (seat != nullptr) wl_seat_destroy(seat);
+    if (registry != nullptr) wl_registry_destroy(registry);
+    if (display != nullptr) wl_display_disconnect(display);
   }
 
   void Roundtrip() const {
