@@ -46,12 +46,12 @@ bool Weston::Installed() {
   return false;
 }
 
-Weston::Weston(int width, int height, int scale) : scale_(scale) {
+Weston::Weston(int width, int height, int scale, const std::string& ini) : scale_(scale) {
   std::string folder = (std::filesystem::temp_directory_path() / "nagyito-weston-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp failed");  // mode 0700
   runtime_ = folder;
   try {
-    Start(width, height);
+    Start(width, height, ini);
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove_all(runtime_, ignored);
@@ -59,7 +59,7 @@ Weston::Weston(int width, int height, int scale) : scale_(scale) {
   }
 }
 
-void Weston::Start(int width, int height) {
+void Weston::Start(int width, int height, const std::string& extra) {
   const int outW = width * scale_, outH = height * scale_;
   // A column beyond weston's window, for the pointer to come in from: weston follows
   // the pointer only once it has entered its window, and one already inside when the
@@ -71,7 +71,7 @@ void Weston::Start(int width, int height) {
   const std::filesystem::path config = runtime_ / "weston.ini";
   {
     std::ofstream ini(config);
-    ini << "[shell]\nstartup-animation=none\nclose-animation=none\n";
+    ini << "[shell]\nstartup-animation=none\nclose-animation=none\n" << extra;
     if (!ini) throw std::runtime_error("cannot write " + config.string());
   }
   ProcessOptions options{

@@ -20,8 +20,9 @@ class Weston {
 
   // An output of `width` x `height` at output scale `scale`, so of `scale` times as many
   // pixels each way; ready when constructed: its socket listens, its window is mapped
-  // and has the keyboard, and its panel is drawn. Throws when it does not come up.
-  Weston(int width, int height, int scale = 1);
+  // and has the keyboard, and its panel is drawn. `ini` is added to its weston.ini.
+  // Throws when it does not come up.
+  Weston(int width, int height, int scale = 1, const std::string& ini = "");
   ~Weston();
   Weston(const Weston&) = delete;
   Weston& operator=(const Weston&) = delete;
@@ -49,7 +50,7 @@ class Weston {
   Process& Compositor() { return *process_; }
 
  private:
-  void Start(int width, int height);
+  void Start(int width, int height, const std::string& ini);
 
   int scale_;
   std::filesystem::path runtime_;  // XDG_RUNTIME_DIR, mode 0700 as Wayland requires

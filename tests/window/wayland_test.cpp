@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -201,6 +204,88 @@ TEST(WaylandProgram, AHeldKeyRepeatsUntilTheProgramEnds) {
   EXPECT_EQ(*status, ExitedWith(0)) << program.Report();
   EXPECT_EQ(program.Stderr(), "");
 }
+
+// The program's key repeat timer as the kernel has it armed (/proc's fdinfo): what is
+// left of the wait to its next expiry and the interval after it, in nanoseconds; both
+// 0 while it is disarmed. What is wrong instead when there is not one such timer.
+struct Armed {
+  long long value = 0, interval = 0;
+};
+
+std::string RepeatTimer(pid_t pid, Armed& armed) {
+  const std::filesystem::path process = "/proc/" + std::to_string(pid);
+  int found = 0;
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator(process / "fd", error)) {
+    if (std::filesystem::read_symlink(fd.path(), error).string() != "anon_inode:[timerfd]") continue;
+    ++found;
+    std::ifstream info(process / "fdinfo" / fd.path().filename());
+    for (std::string line; std::getline(info, line);) {
+      long long seconds = 0, nanoseconds = 0;
+      if (std::sscanf(line.c_str(), "it_value: (%lld, %lld)", &seconds, &nanoseconds) == 2)
+        armed.value = seconds * 1000000000 + nanoseconds;
+      if (std::sscanf(line.c_str(), "it_interval: (%lld, %lld)", &seconds, &nanoseconds) == 2)
+        armed.interval = seconds * 1000000000 + nanoseconds;
+    }
+  }
+  return found == 1 ? "" : std::to_string(found) + " timers instead of one";
+}
+
+// weston's repeat rate and delay (weston.ini) are the ones the held key's timer is
+// armed with, not one for the other: the delay first, the rate's interval after it.
+struct RepeatCase {
+  const char* name;
+  int rate, delayMs;
+  long long intervalNs;  // 0: never armed
+};
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+class WaylandRepeat : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(WaylandRepeat, ArmsTheTimerWithTheCompositorsDelayAndRate) {
+  if (!Weston::Installed()) GTEST_SKIP() << "weston is not installed (Debian: weston)";
+  const RepeatCase& c = GetParam();
+  // A delay far beyond the test, so that the timer is read before it first expires.
+  Weston weston(
+      800, 600, 1,
+      "[keyboard]\nrepeat-rate=" + std::to_string(c.rate) + "\nrepeat-delay=" + std::to_string(c.delayMs) + "\n");
+  Process program({{NAGYITO_PROGRAM}, ClientEnv(weston)});
+  const ScreenWait first = weston.AwaitOutput(ShowsMaximized(0, 1));
+  ASSERT_TRUE(first.ok) << first.why << "\n" << program.Report();
+  weston.Hold("x");
+  // The press has counted, so the key's timer is as the press left it.
+  const ScreenWait pressed = weston.AwaitOutput(ShowsMaximized(1, 1));
+  Armed held;
+  const std::string timer = RepeatTimer(program.Pid(), held);
+  weston.Release("x");
+  ASSERT_TRUE(pressed.ok) << pressed.why << "\n" << program.Report();
+  ASSERT_EQ(timer, "") << program.Report();
+  EXPECT_EQ(held.interval, c.intervalNs);
+  if (c.intervalNs == 0) {
+    EXPECT_EQ(held.value, 0);
+  } else {
+    EXPECT_LE(held.value, c.delayMs * 1000000LL);
+    EXPECT_GT(held.value, c.intervalNs);
+  }
+  // Let go, it is disarmed.
+  Armed released{-1, -1};
+  const auto deadline = Clock::now() + kPatience;
+  while ((released.value != 0 || released.interval != 0) && Clock::now() < deadline)
+    ASSERT_EQ(RepeatTimer(program.Pid(), released), "");
+  EXPECT_EQ(released.value, 0);
+  EXPECT_EQ(released.interval, 0);
+  weston.Press("y z w");
+  const auto status = program.Wait(kPatience);
+  ASSERT_TRUE(status) << "it did not end\n" << program.Report();
+  EXPECT_EQ(*status, ExitedWith(0)) << program.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WaylandRepeat,
+                         ::testing::Values(RepeatCase{"EightASecond", 8, 20000, 125000000},
+                                           // Not a whole number of milliseconds apart.
+                                           RepeatCase{"ThreeASecond", 3, 15000, 333333333},
+                                           RepeatCase{"RateZeroRepeatsNothing", 0, 20000, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The compositor killed at any moment of the program's start, or after its first frame:
 // the line and status 1 once the program had reached it. Killed before the program

@@ -28,7 +28,8 @@ class KeyRepeat {
   void Start(std::uint32_t key) {
     if (perSecond_ == 0) return Stop();
     key_ = key;
-    Arm(delayMs_, std::max(1000 / perSecond_, 1));
+    // In nanoseconds, so that a rate that does not divide a second keeps its pace.
+    Arm(std::int64_t{delayMs_} * kMillisecond, std::max(kSecond / perSecond_, std::int64_t{1}));
   }
   void Stop() {
     key_.reset();
@@ -42,9 +43,11 @@ class KeyRepeat {
   }
 
  private:
-  void Arm(long firstMs, long everyMs) {
-    const auto in = [](long ms) { return timespec{ms / 1000, (ms % 1000) * 1000000}; };
-    const itimerspec when{in(everyMs), in(firstMs)};
+  static constexpr std::int64_t kSecond = 1000000000, kMillisecond = 1000000;
+
+  void Arm(std::int64_t firstNs, std::int64_t everyNs) {
+    const auto in = [](std::int64_t ns) { return timespec{ns / kSecond, static_cast<long>(ns % kSecond)}; };
+    const itimerspec when{in(everyNs), in(firstNs)};
     timerfd_settime(timer_.Get(), 0, &when, nullptr);
   }
 

@@ -1,6 +1,6 @@
-// The Screen on a Wayland compositor: its size fixed at the first configure, each
-// present one commit of a shared-memory buffer damaged where it changed, and one
-// wait for the compositor, the key repeat and the wake. Globals are bound at versions
+// The Screen on a Wayland compositor: its size fixed at the first configure that gives
+// one, each present one commit of a shared-memory buffer damaged where it changed, and
+// one wait for the compositor, the key repeat and the wake. Globals are bound at versions
 // capped at those whose events we listen to; a compositor too old for damage in
 // buffer pixels (wl_compositor 4) cannot show the window.
 #include "platform/backends/wayland/wayland_screen.h"
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -32,13 +33,17 @@ using namespace wayland;
 
 // How long the compositor may take to answer before the window is given up on.
 constexpr int kAnswerMs = 10000;
+// How long a compositor that left the size to us may take to give one once the window
+// is mapped, before the fallback is ours.
+constexpr int kSizeMs = 500;
 
 struct Output {
   Owned<wl_output> output;
   std::uint32_t name = 0;
   int scale = 1;
-  int width = 0, height = 0;  // the current mode, in the output's own pixels
-  bool entered = false;       // the window is on it
+  int width = 0, height = 0;   // the current mode, in the output's own pixels
+  bool entered = false;        // the window is on it
+  std::function<void()> done;  // after the events that describe it
 };
 
 const wl_output_listener kOutputListener = {
@@ -48,7 +53,7 @@ const wl_output_listener kOutputListener = {
       static_cast<Output*>(data)->width = width;
       static_cast<Output*>(data)->height = height;
     },
-    kNothing,
+    [](void* data, wl_output*) { static_cast<Output*>(data)->done(); },
     [](void* data, wl_output*, std::int32_t factor) { static_cast<Output*>(data)->scale = std::max(1, factor); },
     kNothing,
     kNothing,
@@ -95,11 +100,26 @@ class WaylandScreen final : public Screen {
       return false;
     }
     if (!DispatchUntil(display_.get(), kAnswerMs, [this] { return state_.configured; })) return false;
+    buffers_ = std::make_unique<ShmBuffers>(display_.get(), shm_.get());
+    // A first configure without a size leaves it to us, but a compositor that tiles
+    // (sway) places the window, and gives the size it has there, only once it is mapped:
+    // a buffer of one black pixel maps it, and the surface waits for that size.
+    if (!state_.Sized()) {
+      ShmBuffer* dot = buffers_->Take(1, 1);
+      if (dot == nullptr) return false;
+      wl_surface_set_buffer_scale(surface_.get(), 1);
+      wl_surface_attach(surface_.get(), dot->buffer.get(), 0, 0);
+      wl_surface_damage_buffer(surface_.get(), 0, 0, 1, 1);
+      wl_surface_commit(surface_.get());
+      buffers_->Shown(*dot, {}, true);
+      state_.acked = false;
+      DispatchUntil(display_.get(), kSizeMs, [this] { return state_.Sized(); });
+      state_.SettleOnFallback();
+    }
     state_.resized = false;
     scale_ = scale > 0 ? scale : outputScale_;
     width_ = std::max(1, state_.width * outputScale_ / scale_);
     height_ = std::max(1, state_.height * outputScale_ / scale_);
-    buffers_ = std::make_unique<ShmBuffers>(display_.get(), shm_.get());
     return true;
   }
 
@@ -128,6 +148,7 @@ class WaylandScreen final : public Screen {
       }
     }
     wl_surface_commit(surface_.get());
+    state_.acked = false;
     buffers_->Shown(*buffer, changed, whole);
     Flush(display_.get());
   }
@@ -142,7 +163,13 @@ class WaylandScreen final : public Screen {
         std::uint64_t posted = 0;
         if (read(wake_.Get(), &posted, sizeof posted) == sizeof posted) pending_.emplace_back(Wake{});
       }
-      if (std::exchange(state_.resized, false)) pending_.emplace_back(Repaint{});
+      // A new size or scale is committed by the present that the repaint asks for, first
+      // of all; the same one by a commit of what is shown, at once.
+      if (std::exchange(state_.resized, false)) {
+        pending_.emplace_front(Repaint{});
+      } else if (std::exchange(state_.acked, false)) {
+        wl_surface_commit(surface_.get());
+      }
       if (std::exchange(state_.closed, false)) pending_.emplace_back(CloseRequest{});
     }
     ScreenEvent next = pending_.front();
@@ -192,18 +219,25 @@ class WaylandScreen final : public Screen {
     } else if (is(wl_output_interface) && version >= 2) {  // 2: its scale
       auto& output = *self->outputs_.emplace_back(std::make_unique<Output>());
       output.name = name;
+      output.done = [self] { self->FollowScale(); };
       BindTo(output.output, registry, name, wl_output_interface, version, 2);
       wl_output_add_listener(output.output.get(), &kOutputListener, &output);
     }
   }
 
-  // The outputs the window is on decide the buffer's scale; a new one means a repaint.
   void Entered(const wl_output* output, bool entered) {
-    int scale = 0;
-    for (const auto& o : outputs_) {
+    for (const auto& o : outputs_)
       if (o->output.get() == output) o->entered = entered;
+    FollowScale();
+  }
+
+  // The outputs the window is on decide the buffer's scale, also when one of them
+  // changes its own; a new one means a repaint. The surface keeps its size: only the
+  // buffer pixels it takes change.
+  void FollowScale() {
+    int scale = 0;
+    for (const auto& o : outputs_)
       if (o->entered) scale = std::max(scale, o->scale);
-    }
     if (scale == 0 || std::clamp(scale, 1, kMaxScale) == outputScale_) return;
     outputScale_ = std::clamp(scale, 1, kMaxScale);
     state_.resized = true;

@@ -8,21 +8,32 @@ namespace platform::wayland {
 inline constexpr char kAppId[] = "io.github.nagyito.Nagyito";
 
 struct ToplevelState {
-  int width = 0, height = 0;                      // the content's size, in the surface's own units
-  bool configured = false;                        // a first size has come
-  bool resized = false;                           // the size has changed since the first (reset by the reader)
+  int width = 0, height = 0;  // the content's size, in the surface's own units; 0 until one is given
+  bool configured = false;    // a configure has come
+  bool resized = false;       // the size given has changed since the first (reset by the reader)
+  // A configure has been acknowledged and no commit has followed yet: the compositor
+  // waits for one.
+  bool acked = false;
   bool closed = false;                            // the user asked to close it
   int fallbackWidth = 640, fallbackHeight = 480;  // where the compositor leaves the size to us
 
+  bool Sized() const { return width > 0 && height > 0; }
+
+  // A size of 0 leaves it to us: the last one given stays.
   void Configure(int w, int h) {
-    if (w <= 0 || h <= 0) {
-      w = fallbackWidth;
-      h = fallbackHeight;
-    }
-    if (configured && (w != width || h != height)) resized = true;
+    configured = true;
+    acked = true;
+    if (w <= 0 || h <= 0) return;
+    if (Sized() && (w != width || h != height)) resized = true;
     width = w;
     height = h;
-    configured = true;
+  }
+
+  // None was given in time: ours is the fallback.
+  void SettleOnFallback() {
+    if (Sized()) return;
+    width = fallbackWidth;
+    height = fallbackHeight;
   }
 };
 
