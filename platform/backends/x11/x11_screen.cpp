@@ -305,7 +305,12 @@ class X11Screen final : public Screen {
 
 std::unique_ptr<Screen> OpenX11Screen(std::string_view title, const Surface& icon, int scale) {
   x11::InstallConnectionHandlers();
-  x11::DisplayPtr display(XOpenDisplay(nullptr));
+  x11::DisplayPtr display;
+  {
+    // A server that refuses us has libxcb say so, with a blank line, before our own line.
+    const StderrHeld held;
+    display.reset(XOpenDisplay(nullptr));
+  }
   if (!display) return nullptr;
   auto screen = std::make_unique<x11::X11Screen>(std::move(display));
   if (!screen->Open(title, icon, scale)) return nullptr;
