@@ -1,5 +1,6 @@
 // A real window manager hides, shows and resizes the program's window: the window
-// must show its picture again and the program must go on to a clean end.
+// must show its picture again and the program must go on to a clean end. And under
+// each window manager at hand the surface is the client area the window ends up with.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -212,6 +213,52 @@ TEST_F(FaultUnderAWindowManager, ResizedSmallerThenMaximizedAgain) {
       AwaitClientSize([&](int w, int h) { return w == width && h == height; }, "the window was not maximized again"));
   FinishFromTheSecond();
 }
+
+// --- Each window manager places the window its own way: openbox, icewm, xfwm4 and i3
+// give the maximized size before or with the map, fluxbox maps the window at its work
+// area and maximizes it into its frame a moment later. ---
+
+class UnderEachWindowManager : public ProgramTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::pair<int, int> ScreenSize() const override { return {1024, 768}; }
+  std::vector<std::string> XvfbArgs() const override { return {"-bs"}; }
+  void PrepareServer() override { wm_ = std::make_unique<WindowManager>(*x_, GetParam()); }
+  void TearDown() override { wm_.reset(); }
+
+  // Demonstration `index` over all of the client area, drawn for the client area's
+  // size as it is when the screen is read: a surface of any other size shows either
+  // too little of its frame or black beside it.
+  void AwaitWholeClientArea(int index) {
+    Rect client{};
+    const ScreenWait wait = AwaitScreen(x_->Display(), [&](const Image& shot) -> std::string {
+      client = ClientArea(*x_, program_->Window());
+      if (client.x1 < 0 || client.y1 < 0 || client.x2 >= shot.width || client.y2 >= shot.height)
+        return "the window is not all on the screen";
+      const auto& frames = ReferenceFrames(client.x2 - client.x1 + 1, client.y2 - client.y1 + 1);
+      return ShowsSurface(frames[index])(Crop(shot, client));
+    });
+    ASSERT_TRUE(wait.ok) << GetParam() << ", demonstration " << index + 1 << " in a client area of "
+                         << client.x2 - client.x1 + 1 << "x" << client.y2 - client.y1 + 1 << ": " << wait.why << "\n"
+                         << program_->Report();
+  }
+
+  std::unique_ptr<WindowManager> wm_;
+};
+
+TEST_P(UnderEachWindowManager, TheSurfaceIsTheClientAreaItEndsWith) {
+  // Off the title bar, where icewm would show a tooltip over the client area.
+  RunOn(*x_, {"xdotool", "mousemove", "512", "400"});
+  for (int index = 0; index < 4; ++index) {
+    if (index > 0) program_->Press("x");
+    ASSERT_NO_FATAL_FAILURE(AwaitWholeClientArea(index));
+  }
+  program_->Press("x");
+  ExpectExitZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, UnderEachWindowManager,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace wintest
