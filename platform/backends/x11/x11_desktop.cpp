@@ -1,6 +1,6 @@
-// The atoms by name, whether a window manager holds the root and its work area (a
-// round trip each at start), and Xft.dpi among the resources xrdb loaded into the
-// server (RESOURCE_MANAGER).
+// The atoms by name and the work area (a round trip each), whether a window manager
+// holds the root, and Xft.dpi among the resources xrdb loaded into the server
+// (RESOURCE_MANAGER).
 #include "platform/backends/x11/x11_desktop.h"
 
 #include <algorithm>
@@ -54,10 +54,7 @@ bool InternAtoms(Display* display, Atoms& atoms) {
 }
 
 bool WindowManagerRuns(Display* display, int screen) {
-  // Xlib asks for the attributes and the geometry together and waits once.
-  XWindowAttributes root{};
-  return XGetWindowAttributes(display, RootWindow(display, screen), &root) != 0 &&
-         (root.all_event_masks & SubstructureRedirectMask) != 0;
+  return (XEventMaskOfScreen(ScreenOfDisplay(display, screen)) & SubstructureRedirectMask) != 0;
 }
 
 Area WorkArea(Display* display, int screen, const Atoms& atoms) {

@@ -25,9 +25,10 @@ struct Atoms {
 // when the server did not answer for all of them.
 bool InternAtoms(Display* display, Atoms& atoms);
 
-// True when a client redirects the root's map and configure requests: that is what
-// makes it the window manager, whatever it announces (and a window manager that died
-// may leave its announcements behind). One round trip.
+// True when a client redirected the root's map and configure requests as we connected:
+// that is what makes it the window manager, whatever it announces (and a window
+// manager that died may leave its announcements behind). Read from the connection's
+// setup: no round trip.
 bool WindowManagerRuns(Display* display, int screen);
 
 // The first desktop's _NET_WORKAREA, cut to the screen; the whole screen without one.

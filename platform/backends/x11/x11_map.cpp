@@ -7,7 +7,7 @@
 
 namespace platform::x11 {
 
-Placed MapAndAwait(Display* display, Window window, Area place, bool managed, std::atomic<bool>& gone) {
+Placed MapAndAwait(Display* display, Window window, Area place, bool managed, bool asked, std::atomic<bool>& gone) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kAskAgain = std::chrono::milliseconds(500);
   constexpr int kAsks = 10;
@@ -30,11 +30,11 @@ Placed MapAndAwait(Display* display, Window window, Area place, bool managed, st
     }
   };
   for (int ask = 0; ask < kAsks; ++ask) {
-    XMapRaised(display, window);
-    for (const auto asked = Clock::now() + kAskAgain;;) {
+    if (ask > 0 || !asked) XMapRaised(display, window);
+    for (const auto askedUntil = Clock::now() + kAskAgain;;) {
       take();
       if (gone || (placed.mapped && !managed)) return placed;
-      const auto until = placed.mapped ? std::min(still, latest) : asked;
+      const auto until = placed.mapped ? std::min(still, latest) : askedUntil;
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
       if (left <= 0 && placed.mapped) return placed;
       if (left <= 0) break;

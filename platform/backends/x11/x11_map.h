@@ -26,6 +26,7 @@ struct Placed {
 // Its sizes are taken from the queue; other events stay there.
 // `gone` is set when the window is destroyed meanwhile (another client's doing), and
 // ends the wait when the error handler sets it.
-Placed MapAndAwait(Display* display, Window window, Area place, bool managed, std::atomic<bool>& gone);
+// With `asked` the window has been asked to map already.
+Placed MapAndAwait(Display* display, Window window, Area place, bool managed, bool asked, std::atomic<bool>& gone);
 
 }  // namespace platform::x11

@@ -100,10 +100,12 @@ class X11Screen final : public Screen {
   bool Open(std::string_view title, const Surface& icon, int scale) {
     Display* d = display_.get();
     const int screen = DefaultScreen(d);  // the one DISPLAY names
-    if (wake_ < 0 || !InternAtoms(d, atoms_)) return false;
-    const std::optional<ChosenVisual> chosen = ChooseVisual(d, screen);
+    const std::optional<ChosenVisual> chosen = wake_ >= 0 ? ChooseVisual(d, screen) : std::nullopt;
     if (!chosen) return false;
+    // Without a window manager nobody reads the window's properties before it shows:
+    // it is mapped first, and the wait for the atoms is the wait for the map as well.
     const bool managed = WindowManagerRuns(d, screen);
+    if (managed && !InternAtoms(d, atoms_)) return false;
     Area place = managed ? WorkArea(d, screen, atoms_) : Area{0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen)};
     place.width = std::clamp(place.width, 1, kLargestWindow);
     place.height = std::clamp(place.height, 1, kLargestWindow);
@@ -114,18 +116,23 @@ class X11Screen final : public Screen {
     // A window manager installs a window's colormaps while it has the focus; without
     // one, nothing else would.
     if (!managed && colormap_) XInstallColormap(d, colormap);
-    window_ = MakeToplevel(d, screen, atoms_, *chosen, colormap, place, Cp437ToUtf8(title), icon);
+    window_ = MakeToplevel(d, screen, *chosen, colormap, place);
     const Window window = window_.get();
+    watchedToplevel = window;
+    windowsGone = false;
+    if (!managed) {
+      XMapRaised(d, window);
+      if (!InternAtoms(d, atoms_)) return false;
+    }
+    DescribeToplevel(d, window, atoms_, place, Cp437ToUtf8(title), icon);
     if (chosen->showing == Showing::Palette)
       palette_ =
           MakePaletteWindow(d, window, *chosen, colormap, place.width / scale * scale, place.height / scale * scale);
-    watchedToplevel = window;
     watchedChild = palette_.get();
-    windowsGone = false;
 
     // The client area now that a window manager has maximized it: the size the
     // surface keeps from now on.
-    const Placed placed = MapAndAwait(d, window, place, managed, windowsGone);
+    const Placed placed = MapAndAwait(d, window, place, managed, !managed, windowsGone);
     if (windowsGone) Halt(0);  // closed by another client as it opened: as good as closing it
     // Without a window manager no one gives the window the input focus, and keys typed
     // at it would go nowhere.
