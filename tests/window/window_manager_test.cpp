@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "program.h"
+#include "support/slow_link.h"
 
 namespace wintest {
 namespace {
@@ -223,6 +226,11 @@ class UnderEachWindowManager : public ProgramTest, public ::testing::WithParamIn
   std::pair<int, int> ScreenSize() const override { return {1024, 768}; }
   std::vector<std::string> XvfbArgs() const override { return {"-bs"}; }
   void PrepareServer() override { wm_ = std::make_unique<WindowManager>(*x_, GetParam()); }
+  void SetUp() override {
+    ProgramTest::SetUp();
+    // Off the title bar, where icewm would show a tooltip over the client area.
+    if (!HasFatalFailure()) RunOn(*x_, {"xdotool", "mousemove", "512", "400"});
+  }
   void TearDown() override { wm_.reset(); }
 
   // Demonstration `index` over all of the client area, drawn for the client area's
@@ -246,8 +254,6 @@ class UnderEachWindowManager : public ProgramTest, public ::testing::WithParamIn
 };
 
 TEST_P(UnderEachWindowManager, TheSurfaceIsTheClientAreaItEndsWith) {
-  // Off the title bar, where icewm would show a tooltip over the client area.
-  RunOn(*x_, {"xdotool", "mousemove", "512", "400"});
   for (int index = 0; index < 4; ++index) {
     if (index > 0) program_->Press("x");
     ASSERT_NO_FATAL_FAILURE(AwaitWholeClientArea(index));
@@ -257,6 +263,41 @@ TEST_P(UnderEachWindowManager, TheSurfaceIsTheClientAreaItEndsWith) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, UnderEachWindowManager,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The program alone over a slow link (the window manager is beside the server): two
+// round trips more than a plain client's seven, for the atoms and the work area read
+// before the window is described and mapped.
+class UnderEachWindowManagerOverASlowLink : public UnderEachWindowManager {
+ protected:
+  std::vector<std::string> XvfbArgs() const override { return {"-bs", "-listen", "tcp"}; }
+  void PrepareServer() override {
+    UnderEachWindowManager::PrepareServer();
+    link_ = std::make_unique<SlowLink>(6000 + std::stoi(x_->Display().substr(1)), std::chrono::milliseconds(20));
+  }
+  std::vector<std::string> ProgramEnv() const override { return {link_->EnvDisplay()}; }
+  void TearDown() override {
+    program_.reset();
+    link_.reset();
+    UnderEachWindowManager::TearDown();
+  }
+
+  std::unique_ptr<SlowLink> link_;
+};
+
+TEST_P(UnderEachWindowManagerOverASlowLink, TheClientAreaAfterFewRoundTrips) {
+  ASSERT_NO_FATAL_FAILURE(AwaitWholeClientArea(0));
+  program_->Press("x");
+  ASSERT_NO_FATAL_FAILURE(AwaitWholeClientArea(1));
+  const std::vector<int> counts = link_->RoundTripsBeforePicture();
+  ASSERT_EQ(counts.size(), 1u);
+  std::cout << GetParam() << ": round trips before the first picture: " << counts[0] << "\n";
+  EXPECT_GE(counts[0], 1) << "the link saw no picture";
+  EXPECT_LE(counts[0], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, UnderEachWindowManagerOverASlowLink,
                          ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"),
                          [](const auto& info) { return std::string(info.param); });
 
