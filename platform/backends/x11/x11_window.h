@@ -25,10 +25,10 @@ Window CreateWindow(Display* display, Window parent, Area place, const ChosenVis
 // Unmapped, at `place` on the root.
 WindowResource MakeToplevel(Display* display, int screen, const ChosenVisual& chosen, Colormap colormap, Area place);
 
-// What the window tells the window manager and other clients: its title (Latin-1
+// What window `id` tells the window manager and other clients: its title (Latin-1
 // WM_NAME, UTF-8 _NET_WM_NAME as `utf8Title` reads), class, protocols, size hints
 // (`place`), the maximized state and its icon.
-void DescribeToplevel(Display* display, Window window, const Atoms& atoms, Area place, std::string_view utf8Title,
+void DescribeToplevel(Display* display, Window id, const Atoms& atoms, Area place, std::string_view utf8Title,
                       const Surface& icon);
 
 // The picture's own window: a child at the top-left of `parent`, on the colormap that
