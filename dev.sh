@@ -18,7 +18,7 @@ packages=(cmake g++ make pkg-config libx11-dev libxext-dev libwayland-dev libway
   libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo libpng-dev)
 unit_packages=(libgtest-dev nettle-dev nlohmann-json3-dev)
 test_packages=(libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils libxtst-dev libxdamage-dev openbox
-  weston sway grim valgrind locales)
+  fluxbox icewm xfwm4 i3-wm weston sway grim valgrind locales)
 check_packages=(clang libclang-rt-14-dev clang-format clang-tidy)
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)

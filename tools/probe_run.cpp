@@ -103,7 +103,12 @@ std::optional<RunResult> Run(ProbeScreen& screen, const std::vector<Frame>& fram
   try {
     std::vector<std::string> argv{program};
     if (scale != 1) argv.insert(argv.end(), {"--scale", std::to_string(scale)});
-    process.emplace(wintest::ProcessOptions{argv});
+    // NAGYITO_PROBE_PROGRAM_DISPLAY: the program reaches the screen read here another way
+    // (through a slow link, say).
+    std::vector<std::string> env;
+    if (const char* shown = std::getenv("NAGYITO_PROBE_PROGRAM_DISPLAY"); shown != nullptr && *shown != '\0')
+      env.push_back("DISPLAY=" + std::string(shown));
+    process.emplace(wintest::ProcessOptions{argv, env});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return std::nullopt;

@@ -1,13 +1,15 @@
 // nagyito_xshm_floor: the floor the program's X11 window is measured against. It shows
-// the program's four frames, drawn beforehand, with Xlib and MIT-SHM alone: one window
-// covering the screen, each frame put on map, on expose and after each key; the fourth
-// key ends it. tools/measure_window.sh runs it beside the program.
+// the program's four frames, drawn beforehand, with Xlib and MIT-SHM alone (plain puts
+// where the connection is not local): one window covering the screen, each frame put
+// on map, on expose and after each key; the fourth key ends it. tools/measure_window.sh
+// and tools/measure_slow_link.sh run it beside the program.
 //   nagyito_xshm_floor --prepare FILE WIDTHxHEIGHT SCALE   draws the frames into FILE
 //   NAGYITO_FLOOR_FRAMES=FILE nagyito_xshm_floor [--scale SCALE]   shows them
 #include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,15 +64,29 @@ int main(int argc, char** argv) {
   close(fd);
   if (frames == MAP_FAILED) return 2;
 
+  // Shared memory where the server can reach ours; over TCP (a slow link, say) a
+  // segment cannot be attached, and the picture goes in the requests.
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  const bool local = getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+                     address.ss_family == AF_UNIX;
   XShmSegmentInfo segment{};
-  XImage* image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &segment, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height));
-  if (image == nullptr || image->bits_per_pixel != 32) return 2;
-  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
-  segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  XShmAttach(display, &segment);
-  XSync(display, False);
-  shmctl(segment.shmid, IPC_RMID, nullptr);
+  XImage* image = nullptr;
+  if (local) {
+    image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &segment, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height));
+    if (image == nullptr || image->bits_per_pixel != 32) return 2;
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    XShmAttach(display, &segment);
+    XSync(display, False);
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+  } else {
+    image = XCreateImage(display, visual, 24, ZPixmap, 0, nullptr, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), 32, 0);
+    if (image == nullptr || image->bits_per_pixel != 32) return 2;
+    image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) * height));
+  }
 
   std::uint32_t xrgb[256];
   for (int i = 0; i < 256; ++i) {
@@ -103,8 +119,11 @@ int main(int argc, char** argv) {
   show(shown);
   XMapWindow(display, window);
   const auto put = [&] {
-    XShmPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                 False);
+    if (local)
+      XShmPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                   False);
+    else
+      XPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XFlush(display);
   };
   for (XEvent event;;) {

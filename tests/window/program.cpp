@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -21,15 +22,39 @@ std::string RunOn(Xvfb& x, std::vector<std::string> argv) {
   return r.out;
 }
 
-WindowManager::WindowManager(Xvfb& x) {
+WindowManager::WindowManager(Xvfb& x, const std::string& name) {
   static int count = 0;
   home_ = std::filesystem::temp_directory_path() /
           ("nagyito-wm-" + std::to_string(getpid()) + "-" + std::to_string(++count));
   std::filesystem::create_directories(home_);
-  process_ = std::make_unique<Process>(ProcessOptions{
-      {"openbox", "--sm-disable"}, {x.EnvDisplay(), "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + home_.string()}});
-  const RunResult ready = RunToEnd({{NAGYITO_XHELPER, "await-wm"}, {x.EnvDisplay()}}, 2 * kPatience);
-  if (ready.status != ExitedWith(0)) throw std::runtime_error("no window manager: " + ready.err + process_->Report());
+  std::vector<std::string> argv = {name};
+  // Root properties it sets once it is ready for windows.
+  std::vector<std::string> announced = {"_NET_SUPPORTING_WM_CHECK"};
+  if (name == "openbox") {
+    argv.push_back("--sm-disable");
+  } else if (name == "fluxbox") {
+    announced.push_back("_NET_WORKAREA");  // its toolbar's, set a moment after the check
+  } else if (name == "icewm") {
+    // Its task bar comes and changes the work area whenever it is ready: without it
+    // the area stands from the start.
+    std::filesystem::create_directories(home_ / ".icewm");
+    std::ofstream(home_ / ".icewm" / "preferences") << "ShowTaskBar=0\n";
+  } else if (name == "xfwm4") {
+    argv.insert(argv.end(), {"--compositor=off", "--sm-client-disable"});
+  } else if (name == "i3") {
+    // Without the version line i3 converts the file and starts a bar as well.
+    std::ofstream(home_ / "i3.conf") << "# i3 config file (v4)\nfont pango:monospace 8\n";
+    argv.insert(argv.end(), {"-c", (home_ / "i3.conf").string()});
+  }
+  process_ = std::make_unique<Process>(
+      ProcessOptions{argv, {x.EnvDisplay(), "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + home_.string()}});
+  std::vector<std::string> await = {NAGYITO_XHELPER, "await-root"};
+  await.insert(await.end(), announced.begin(), announced.end());
+  for (const auto& command : {await, std::vector<std::string>{NAGYITO_XHELPER, "await-wm"}}) {
+    const RunResult ready = RunToEnd({command, {x.EnvDisplay()}}, 2 * kPatience);
+    if (ready.status != ExitedWith(0))
+      throw std::runtime_error("no window manager " + name + ": " + ready.err + process_->Report());
+  }
 }
 
 WindowManager::~WindowManager() {

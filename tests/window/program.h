@@ -47,11 +47,13 @@ class Program {
   std::string window_;
 };
 
-// A real window manager (openbox) on `x`, with a home of its own so that no user's
-// configuration applies; ready when constructed (throws if it does not come up).
+// A real window manager on `x` (openbox, fluxbox, icewm, xfwm4 or i3), with a home of
+// its own so that no user's configuration applies; ready when constructed: it has
+// announced itself on the root (with its work area, where it has a panel) and frames
+// and maps windows. Throws if it does not come up.
 class WindowManager {
  public:
-  explicit WindowManager(Xvfb& x);
+  explicit WindowManager(Xvfb& x, const std::string& name = "openbox");
   ~WindowManager();
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;

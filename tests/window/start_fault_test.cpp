@@ -1,11 +1,14 @@
 // The program's start against the odds: a video driver that shows nothing, the X
-// server going away while it connects, closed standard descriptors, a window manager
-// that loses the first request to map the window, and one that destroys it.
+// server going away while it connects or refusing it, closed standard descriptors, a
+// window manager that loses the first request to map the window, and one that
+// destroys it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +80,55 @@ TEST_P(DisplayGoesAtStart, OneOfTheTwoLinesAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Start, DisplayGoesAtStart,
                          ::testing::Values(0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75),
                          [](const auto& info) { return std::to_string(info.param) + "ms"; });
+
+// --- An X server that refuses the connection (no cookie, or the wrong one). ---
+
+// An Xauthority file of one MIT-MAGIC-COOKIE-1 entry: the server reads every entry's
+// name and data, whatever display or host it is written for.
+void WriteCookie(const std::filesystem::path& file, std::uint8_t fill) {
+  std::ofstream out(file, std::ios::binary);
+  const auto counted = [&](const std::string& bytes) {
+    out.put(static_cast<char>(bytes.size() >> 8)).put(static_cast<char>(bytes.size() & 0xFF)) << bytes;
+  };
+  out.put(1).put(0);  // FamilyLocal, 256, big-endian
+  counted("localhost");
+  counted("0");
+  counted("MIT-MAGIC-COOKIE-1");
+  counted(std::string(16, static_cast<char>(fill)));
+}
+
+struct RefusedCase {
+  const char* name;
+  bool wrongCookie;  // or none at all
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusingServer : public ::testing::TestWithParam<RefusedCase> {};
+
+// The only line is the program's own, where it says that no screen could be had.
+TEST_P(RefusingServer, OnlyTheProgramsLineAndStatusOne) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("nagyito-auth-" + std::to_string(getpid()) + "-" + GetParam().name);
+  std::filesystem::create_directories(dir);
+  WriteCookie(dir / "server", 0x5A);
+  WriteCookie(dir / "client", 0xA5);
+  Xvfb x("640x480x24", {"-auth", (dir / "server").string()});
+  const std::string client = GetParam().wrongCookie ? (dir / "client").string() : (dir / "none").string();
+  for (const char* backend : {"NAGYITO_BACKEND", "NAGYITO_BACKEND=x11"}) {
+    const auto program = Start(x, {"XAUTHORITY=" + client, backend});
+    const auto status = program->Wait(kPatience);
+    ASSERT_TRUE(status) << backend << ": it did not end\n" << program->Report();
+    EXPECT_EQ(*status, ExitedWith(1)) << backend << "\n" << program->Report();
+    EXPECT_EQ(program->Stdout(), kConsoleLine) << backend;
+    EXPECT_EQ(program->Stderr(), "") << backend;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, RefusingServer,
+                         ::testing::Values(RefusedCase{"NoCookie", false}, RefusedCase{"WrongCookie", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Closed standard descriptors: the X connection must not become one of them. ---
 

@@ -1,9 +1,12 @@
 // A real window manager hides, shows and resizes the program's window: the window
-// must show its picture again and the program must go on to a clean end.
+// must show its picture again and the program must go on to a clean end. And under
+// each window manager at hand the surface is the client area the window ends up with.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "program.h"
+#include "support/slow_link.h"
 
 namespace wintest {
 namespace {
@@ -212,6 +216,90 @@ TEST_F(FaultUnderAWindowManager, ResizedSmallerThenMaximizedAgain) {
       AwaitClientSize([&](int w, int h) { return w == width && h == height; }, "the window was not maximized again"));
   FinishFromTheSecond();
 }
+
+// --- Each window manager places the window its own way: openbox, icewm, xfwm4 and i3
+// give the maximized size before or with the map, fluxbox maps the window at its work
+// area and maximizes it into its frame a moment later. ---
+
+class UnderEachWindowManager : public ProgramTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::pair<int, int> ScreenSize() const override { return {1024, 768}; }
+  std::vector<std::string> XvfbArgs() const override { return {"-bs"}; }
+  void PrepareServer() override { wm_ = std::make_unique<WindowManager>(*x_, GetParam()); }
+  void SetUp() override {
+    ProgramTest::SetUp();
+    // Off the title bar, where icewm would show a tooltip over the client area.
+    if (!HasFatalFailure()) RunOn(*x_, {"xdotool", "mousemove", "512", "400"});
+  }
+  void TearDown() override { wm_.reset(); }
+
+  // Demonstration `index` over all of the client area, drawn for the client area's
+  // size as it is when the screen is read: a surface of any other size shows either
+  // too little of its frame or black beside it.
+  void AwaitWholeClientArea(int index) {
+    Rect client{};
+    const ScreenWait wait = AwaitScreen(x_->Display(), [&](const Image& shot) -> std::string {
+      client = ClientArea(*x_, program_->Window());
+      if (client.x1 < 0 || client.y1 < 0 || client.x2 >= shot.width || client.y2 >= shot.height)
+        return "the window is not all on the screen";
+      const auto& frames = ReferenceFrames(client.x2 - client.x1 + 1, client.y2 - client.y1 + 1);
+      return ShowsSurface(frames[index])(Crop(shot, client));
+    });
+    ASSERT_TRUE(wait.ok) << GetParam() << ", demonstration " << index + 1 << " in a client area of "
+                         << client.x2 - client.x1 + 1 << "x" << client.y2 - client.y1 + 1 << ": " << wait.why << "\n"
+                         << program_->Report();
+  }
+
+  std::unique_ptr<WindowManager> wm_;
+};
+
+TEST_P(UnderEachWindowManager, TheSurfaceIsTheClientAreaItEndsWith) {
+  for (int index = 0; index < 4; ++index) {
+    if (index > 0) program_->Press("x");
+    ASSERT_NO_FATAL_FAILURE(AwaitWholeClientArea(index));
+  }
+  program_->Press("x");
+  ExpectExitZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, UnderEachWindowManager,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The program alone over a slow link (the window manager is beside the server): two
+// round trips more than a plain client's seven, for the atoms and the work area read
+// before the window is described and mapped.
+class UnderEachWindowManagerOverASlowLink : public UnderEachWindowManager {
+ protected:
+  std::vector<std::string> XvfbArgs() const override { return {"-bs", "-listen", "tcp"}; }
+  void PrepareServer() override {
+    UnderEachWindowManager::PrepareServer();
+    link_ = std::make_unique<SlowLink>(6000 + std::stoi(x_->Display().substr(1)), std::chrono::milliseconds(20));
+  }
+  std::vector<std::string> ProgramEnv() const override { return {link_->EnvDisplay()}; }
+  void TearDown() override {
+    program_.reset();
+    link_.reset();
+    UnderEachWindowManager::TearDown();
+  }
+
+  std::unique_ptr<SlowLink> link_;
+};
+
+TEST_P(UnderEachWindowManagerOverASlowLink, TheClientAreaAfterFewRoundTrips) {
+  ASSERT_NO_FATAL_FAILURE(AwaitWholeClientArea(0));
+  program_->Press("x");
+  ASSERT_NO_FATAL_FAILURE(AwaitWholeClientArea(1));
+  const std::vector<int> counts = link_->RoundTripsBeforePicture();
+  ASSERT_EQ(counts.size(), 1u);
+  std::cout << GetParam() << ": round trips before the first picture: " << counts[0] << "\n";
+  EXPECT_GE(counts[0], 1) << "the link saw no picture";
+  EXPECT_LE(counts[0], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, UnderEachWindowManagerOverASlowLink,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "i3"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace wintest

@@ -7,6 +7,7 @@
 //   maximize WINDOW on|off       ask the window manager to maximize WINDOW or undo it;
 //                                it ignores resizing a maximized window
 //   await-wm                     wait until a window manager reparents and maps windows
+//   await-root PROPERTY...       wait until the root has each of these properties
 //   drop-first-map               be a window manager that ignores the first request to
 //                                map a window and grants the later ones, until killed;
 //                                prints "ready" once it has the root
@@ -25,6 +26,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,8 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: nagyito_xhelper close WINDOW | describe WINDOW | map KEYSYM...\n"
-      "       nagyito_xhelper maximize WINDOW on|off | await-wm | drop-first-map | wm-name WINDOW\n"
+      "       nagyito_xhelper maximize WINDOW on|off | await-wm | await-root PROPERTY... | drop-first-map\n"
+      "       nagyito_xhelper wm-name WINDOW\n"
       "       nagyito_xhelper icon WINDOW\n"
       "       nagyito_xhelper cover X Y W H full|primaries [direct]\n",
       stderr);
@@ -118,6 +121,31 @@ int AwaitWindowManager(Display* display) {
   }
   std::fputs("no window manager frames and maps windows\n", stderr);
   return 1;
+}
+
+// Woken by the root's PropertyNotify events, selected before the first look, so that
+// none set in between is missed.
+int AwaitRootProperties(Display* display, const std::vector<std::string_view>& names) {
+  const Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, PropertyChangeMask);
+  const auto missing = [&] {
+    int count = 0;
+    Atom* have = XListProperties(display, root, &count);
+    for (const std::string_view name : names) {
+      const Atom wanted = XInternAtom(display, std::string(name).c_str(), False);
+      if (std::find(have, have + count, wanted) == have + count) {
+        if (have != nullptr) XFree(have);
+        return true;
+      }
+    }
+    if (have != nullptr) XFree(have);
+    return false;
+  };
+  while (missing()) {
+    XEvent event;
+    XWindowEvent(display, root, PropertyChangeMask, &event);
+  }
+  return 0;
 }
 
 int Describe(Display* display, Window window) {
@@ -327,6 +355,7 @@ int Run(Display* display, const std::vector<std::string_view>& args, char** argv
   if (args[0] == "describe" && args.size() == 2) return Describe(display, ParseWindow(argv[2]));
   if (args[0] == "map" && args.size() >= 2) return Map(display, {args.begin() + 1, args.end()});
   if (args[0] == "await-wm" && args.size() == 1) return AwaitWindowManager(display);
+  if (args[0] == "await-root" && args.size() >= 2) return AwaitRootProperties(display, {args.begin() + 1, args.end()});
   if (args[0] == "drop-first-map" && args.size() == 1) return DropFirstMap(display);
   if (args[0] == "destroy-on-map" && args.size() == 1) return DestroyOnMap(display);
   if (args[0] == "wm-name" && args.size() == 2) return WmName(display, ParseWindow(argv[2]));

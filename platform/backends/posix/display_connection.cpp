@@ -1,5 +1,6 @@
 #include "platform/backends/posix/display_connection.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,6 +46,21 @@ void EndDisplayLost(const char* line) {
   if (line == nullptr) line = "nagyito: lost the connection to the display\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
   HaltDisplayLost(1);
+}
+
+StderrHeld::StderrHeld() : saved_(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
+  if (saved_ < 0) return;
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+}
+
+StderrHeld::~StderrHeld() {
+  if (saved_ < 0) return;
+  dup2(saved_, STDERR_FILENO);
+  close(saved_);
 }
 
 }  // namespace platform

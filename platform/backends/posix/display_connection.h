@@ -1,6 +1,7 @@
 // What a connection to a display server (X11, Wayland) needs of the process on POSIX:
 // a SIGPIPE from writing to a server gone a moment ago must not end the program
-// before the loss is reported, and the loss itself is one line and status 1.
+// before the loss is reported, the loss itself is one line and status 1, and the
+// display libraries' own lines while they connect or load are not the program's.
 #pragma once
 
 namespace platform {
@@ -15,4 +16,17 @@ void LetOwnPipeSignalsPass();
 // to get here waits for the first to end the process.
 [[noreturn]] void EndDisplayLost(const char* line = nullptr);
 
+// While it lives, standard error goes to /dev/null: a display library's lines (a
+// refused connection, a plugin it cannot find) would stand before the program's own.
+// Where the descriptor cannot be saved it is left as it is.
+class StderrHeld {
+ public:
+  StderrHeld();
+  ~StderrHeld();
+  StderrHeld(const StderrHeld&) = delete;
+  StderrHeld& operator=(const StderrHeld&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 }  // namespace platform

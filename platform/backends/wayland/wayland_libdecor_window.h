@@ -5,7 +5,6 @@
 #pragma once
 
 #include <dlfcn.h>
-#include <fcntl.h>
 
 #include <atomic>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/backends/posix/display_connection.h"
 #include "platform/backends/wayland/wayland_toplevel.h"
 #include "platform/backends/wayland/wayland_wait.h"
 
@@ -46,10 +46,8 @@ class LibdecorToplevel {
     }
     // libdecor writes its own lines while it looks for its plugin (and falls back on
     // none): standard error goes to /dev/null meanwhile.
-    const Fd saved(dup(STDERR_FILENO));
-    if (const Fd null(open("/dev/null", O_WRONLY | O_CLOEXEC)); saved && null) dup2(null.Get(), STDERR_FILENO);
+    const StderrHeld held;
     context_.reset(libdecor_new(display, &libdecorInterface));
-    if (saved) dup2(saved.Get(), STDERR_FILENO);
   }
 
   // False when libdecor cannot make the window within `timeoutMs`.

@@ -1,12 +1,12 @@
-// The atoms by name, the root's word on its window manager (one or two round trips at
-// start), and Xft.dpi among the resources xrdb loaded into the server (RESOURCE_MANAGER).
+// The atoms by name and the work area (a round trip each), whether a window manager
+// holds the root, and Xft.dpi among the resources xrdb loaded into the server
+// (RESOURCE_MANAGER).
 #include "platform/backends/x11/x11_desktop.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <string>
 
 #include "platform/scale.h"
 
@@ -35,17 +35,15 @@ int RootLongs(Display* display, int screen, Atom property, Atom type, long* out,
 
 }  // namespace
 
-bool InternAtoms(Display* display, int screen, Atoms& atoms) {
-  const std::string selection = "WM_S" + std::to_string(screen);
+bool InternAtoms(Display* display, Atoms& atoms) {
   // clang-format off
   std::array<const char*, sizeof(Atoms) / sizeof(Atom)> names = {
       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING",
       "_NET_WM_NAME", "UTF8_STRING",
       "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
       "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_ICON",
-      "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA",
-      "WM_COLORMAP_WINDOWS",
-      selection.c_str()};
+      "_NET_WORKAREA",
+      "WM_COLORMAP_WINDOWS"};
   // clang-format on
   std::array<Atom, names.size()> got{};
   // Xlib's signature takes char**; it only reads the names.
@@ -55,10 +53,8 @@ bool InternAtoms(Display* display, int screen, Atoms& atoms) {
   return true;
 }
 
-bool WindowManagerRuns(Display* display, int screen, const Atoms& atoms) {
-  if (XGetSelectionOwner(display, atoms.wmSelection) != 0) return true;
-  long window = 0;
-  return RootLongs(display, screen, atoms.netSupportingWmCheck, XA_WINDOW, &window, 1) == 1 && window != 0;
+bool WindowManagerRuns(Display* display, int screen) {
+  return (XEventMaskOfScreen(ScreenOfDisplay(display, screen)) & SubstructureRedirectMask) != 0;
 }
 
 Area WorkArea(Display* display, int screen, const Atoms& atoms) {

@@ -17,18 +17,19 @@ struct Atoms {
   Atom netWmName, utf8String;
   Atom netWmState, netWmStateMaximizedVert, netWmStateMaximizedHorz;
   Atom netWmPid, netWmWindowType, netWmWindowTypeNormal, netWmIcon;
-  Atom netSupportingWmCheck, netWorkarea;
+  Atom netWorkarea;
   Atom wmColormapWindows;  // interned here so that XSetWMColormapWindows finds it cached
-  Atom wmSelection;        // WM_S<screen>, owned by the screen's window manager
 };
 
 // In one round trip: Xlib sends the requests at once, then reads the replies. False
 // when the server did not answer for all of them.
-bool InternAtoms(Display* display, int screen, Atoms& atoms);
+bool InternAtoms(Display* display, Atoms& atoms);
 
-// True when the screen's WM_S<n> selection has an owner (ICCCM) or the root names a
-// supporting window manager (EWMH).
-bool WindowManagerRuns(Display* display, int screen, const Atoms& atoms);
+// True when a client redirected the root's map and configure requests as we connected:
+// that is what makes it the window manager, whatever it announces (and a window
+// manager that died may leave its announcements behind). Read from the connection's
+// setup: no round trip.
+bool WindowManagerRuns(Display* display, int screen);
 
 // The first desktop's _NET_WORKAREA, cut to the screen; the whole screen without one.
 Area WorkArea(Display* display, int screen, const Atoms& atoms);

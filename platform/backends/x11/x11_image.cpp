@@ -4,6 +4,7 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -26,6 +27,15 @@ std::size_t Bytes(const XImage& image) {
   return static_cast<std::size_t>(image.bytes_per_line) * static_cast<std::size_t>(image.height);
 }
 
+// A server reached through anything but a local socket (TCP, as over ssh -X) cannot
+// attach our memory: asking it would only cost round trips.
+bool LocalConnection(Display* display) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  return getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+         address.ss_family == AF_UNIX;
+}
+
 }  // namespace
 
 Image::Image(Display* display, Visual* visual, int depth, int width, int height) : display_(display) {
@@ -44,10 +54,10 @@ Image::Image(Display* display, Visual* visual, int depth, int width, int height)
   image_->data = pixels_.get();
 }
 
-// False where the server has no MIT-SHM, cannot reach our memory (a display over the
-// network) or the segment cannot be had.
+// False where the connection is not local, the server has no MIT-SHM or cannot reach
+// our memory, or the segment cannot be had.
 bool Image::Share(Visual* visual, unsigned depth, unsigned width, unsigned height) {
-  if (XShmQueryExtension(display_) == False) return false;
+  if (!LocalConnection(display_) || XShmQueryExtension(display_) == False) return false;
   image_ = XShmCreateImage(display_, visual, depth, ZPixmap, nullptr, &segment_, width, height);
   if (image_ == nullptr) return false;
   segment_.shmid = shmget(IPC_PRIVATE, Bytes(*image_), IPC_CREAT | 0600);

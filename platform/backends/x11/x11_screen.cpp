@@ -9,13 +9,11 @@
 // touches the connection (no Xlib locking, and a lost display is found by one thread).
 #include "platform/backends/x11/x11_screen.h"
 
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -25,8 +23,10 @@
 #include "platform/cp437.h"
 #include "platform/halt.h"
 // After the headers above: Xlib's macros (None, Status, Bool) would clash with their names.
+#include "platform/backends/x11/x11_await.h"
 #include "platform/backends/x11/x11_desktop.h"
 #include "platform/backends/x11/x11_keyboard.h"
+#include "platform/backends/x11/x11_map.h"
 #include "platform/backends/x11/x11_present.h"
 #include "platform/backends/x11/x11_window.h"
 
@@ -86,45 +86,6 @@ void InstallConnectionHandlers() {
   (void)installed;
 }
 
-// Reads what the server has sent into Xlib's queue, waiting at most `milliseconds`
-// (-1: without end) for the connection or `otherFd` to have something. A lost
-// connection ends the program here (the I/O error handler). Whether `otherFd` is readable.
-bool AwaitInput(Display* display, int milliseconds, int otherFd = -1) {
-  pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {otherFd, POLLIN, 0}};
-  const int ready = poll(fds, otherFd >= 0 ? 2 : 1, milliseconds);
-  if (ready < 0) {
-    if (errno == EINTR) return false;  // a stop and a continue, say
-    EndDisplayLost();
-  }
-  if (fds[0].revents != 0 && XEventsQueued(display, QueuedAfterReading) == 0 &&
-      (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    XSync(display, False);  // finds the connection broken
-    EndDisplayLost();
-  }
-  return otherFd >= 0 && (fds[1].revents & POLLIN) != 0;
-}
-
-// A window manager that is still starting may drop the request to map: so the window
-// is asked for again while it does not show, and given up on after a while (it shows
-// whenever it is mapped). Other events stay queued.
-bool MapAndAwait(Display* display, Window window) {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kAskAgain = std::chrono::milliseconds(500);
-  constexpr int kAsks = 10;
-  for (int ask = 0; ask < kAsks; ++ask) {
-    XMapRaised(display, window);
-    for (const auto until = Clock::now() + kAskAgain;;) {
-      XEvent mapped;
-      if (XCheckTypedWindowEvent(display, window, MapNotify, &mapped) == True) return true;
-      if (windowsGone) return false;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-      if (left <= 0) break;
-      AwaitInput(display, static_cast<int>(left));
-    }
-  }
-  return false;
-}
-
 class X11Screen final : public Screen {
  public:
   explicit X11Screen(DisplayPtr display) : display_(std::move(display)), keyboard_(display_.get()) {}
@@ -139,13 +100,15 @@ class X11Screen final : public Screen {
   bool Open(std::string_view title, const Surface& icon, int scale) {
     Display* d = display_.get();
     const int screen = DefaultScreen(d);  // the one DISPLAY names
-    if (wake_ < 0 || !InternAtoms(d, screen, atoms_)) return false;
-    const std::optional<ChosenVisual> chosen = ChooseVisual(d, screen);
+    const std::optional<ChosenVisual> chosen = wake_ >= 0 ? ChooseVisual(d, screen) : std::nullopt;
     if (!chosen) return false;
-    const bool managed = WindowManagerRuns(d, screen, atoms_);
+    // Without a window manager nobody reads the window's properties before it shows:
+    // it is mapped first, and the wait for the atoms is the wait for the map as well.
+    const bool managed = WindowManagerRuns(d, screen);
+    if (managed && !InternAtoms(d, atoms_)) return false;
     Area place = managed ? WorkArea(d, screen, atoms_) : Area{0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen)};
-    place.width = std::min(place.width, kLargestWindow);
-    place.height = std::min(place.height, kLargestWindow);
+    place.width = std::clamp(place.width, 1, kLargestWindow);
+    place.height = std::clamp(place.height, 1, kLargestWindow);
     if (scale == 0) scale = DesktopScale(d);
 
     colormap_ = MakeColormap(d, screen, *chosen);
@@ -153,26 +116,29 @@ class X11Screen final : public Screen {
     // A window manager installs a window's colormaps while it has the focus; without
     // one, nothing else would.
     if (!managed && colormap_) XInstallColormap(d, colormap);
-    window_ = MakeToplevel(d, screen, atoms_, *chosen, colormap, place, Cp437ToUtf8(title), icon);
+    window_ = MakeToplevel(d, screen, *chosen, colormap, place);
     const Window window = window_.get();
+    watchedToplevel = window;
+    windowsGone = false;
+    if (!managed) {
+      XMapRaised(d, window);
+      if (!InternAtoms(d, atoms_)) return false;
+    }
+    DescribeToplevel(d, window, atoms_, place, Cp437ToUtf8(title), icon);
     if (chosen->showing == Showing::Palette)
       palette_ =
           MakePaletteWindow(d, window, *chosen, colormap, place.width / scale * scale, place.height / scale * scale);
-    watchedToplevel = window;
     watchedChild = palette_.get();
-    windowsGone = false;
 
+    // The client area now that a window manager has maximized it: the size the
+    // surface keeps from now on.
+    const Placed placed = MapAndAwait(d, window, place, managed, !managed, windowsGone);
+    if (windowsGone) Halt(0);  // closed by another client as it opened: as good as closing it
     // Without a window manager no one gives the window the input focus, and keys typed
     // at it would go nowhere.
-    if (MapAndAwait(d, window) && !managed) XSetInputFocus(d, window, RevertToNone, CurrentTime);
-    // The client area now that a window manager has maximized it.
-    XWindowAttributes shown{};
-    if (XGetWindowAttributes(d, window, &shown) == 0) {
-      if (windowsGone) Halt(0);  // closed by another client as it opened: as good as closing it
-      return false;
-    }
-    windowWidth_ = shown.width;
-    windowHeight_ = shown.height;
+    if (placed.mapped && !managed) XSetInputFocus(d, window, RevertToNone, CurrentTime);
+    windowWidth_ = std::clamp(placed.width, 1, kLargestWindow);
+    windowHeight_ = std::clamp(placed.height, 1, kLargestWindow);
     width_ = windowWidth_ / scale;
     height_ = windowHeight_ / scale;
     // On a PseudoColor screen the child holds the magnified surface alone.
@@ -305,7 +271,12 @@ class X11Screen final : public Screen {
 
 std::unique_ptr<Screen> OpenX11Screen(std::string_view title, const Surface& icon, int scale) {
   x11::InstallConnectionHandlers();
-  x11::DisplayPtr display(XOpenDisplay(nullptr));
+  x11::DisplayPtr display;
+  {
+    // A server that refuses us has libxcb say so, with a blank line, before our own line.
+    const StderrHeld held;
+    display.reset(XOpenDisplay(nullptr));
+  }
   if (!display) return nullptr;
   auto screen = std::make_unique<x11::X11Screen>(std::move(display));
   if (!screen->Open(title, icon, scale)) return nullptr;

@@ -1,5 +1,5 @@
-// The top-level's attributes and properties, all set before it is mapped so that the
-// window manager manages it as it is meant to be from the start.
+// The top-level's attributes and properties, set before it is mapped where a window
+// manager runs, so that it manages the window as it is meant to be from the start.
 #include "platform/backends/x11/x11_window.h"
 
 #include <unistd.h>
@@ -44,12 +44,13 @@ Window CreateWindow(Display* display, Window parent, Area place, const ChosenVis
                        CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
 }
 
-WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
-                            Colormap colormap, Area place, std::string_view utf8Title, const Surface& icon) {
-  WindowResource window(display,
+WindowResource MakeToplevel(Display* display, int screen, const ChosenVisual& chosen, Colormap colormap, Area place) {
+  return WindowResource(display,
                         CreateWindow(display, RootWindow(display, screen), place, chosen, colormap, kWindowEvents));
-  const Window id = window.get();
+}
 
+void DescribeToplevel(Display* display, Window id, const Atoms& atoms, Area place, std::string_view utf8Title,
+                      const Surface& icon) {
   // WM_NAME's type STRING is Latin-1; what lies beyond it reads as '?'.
   std::string latin1;
   for (const char32_t c : DecodeUtf8(utf8Title)) latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
@@ -90,7 +91,6 @@ WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, co
   hints.input = True;
   hints.initial_state = NormalState;
   XSetWMHints(display, id, &hints);
-  return window;
 }
 
 }  // namespace platform::x11

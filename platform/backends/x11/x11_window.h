@@ -22,11 +22,14 @@ inline constexpr long kWindowEvents = KeyPressMask | ExposureMask | StructureNot
 Window CreateWindow(Display* display, Window parent, Area place, const ChosenVisual& chosen, Colormap colormap,
                     long events);
 
-// Unmapped, at `place` on the root, with its title (Latin-1 WM_NAME, UTF-8
-// _NET_WM_NAME as `utf8Title` reads), class, protocols, size hints, the maximized
-// state and its icon.
-WindowResource MakeToplevel(Display* display, int screen, const Atoms& atoms, const ChosenVisual& chosen,
-                            Colormap colormap, Area place, std::string_view utf8Title, const Surface& icon);
+// Unmapped, at `place` on the root.
+WindowResource MakeToplevel(Display* display, int screen, const ChosenVisual& chosen, Colormap colormap, Area place);
+
+// What window `id` tells the window manager and other clients: its title (Latin-1
+// WM_NAME, UTF-8 _NET_WM_NAME as `utf8Title` reads), class, protocols, size hints
+// (`place`), the maximized state and its icon.
+void DescribeToplevel(Display* display, Window id, const Atoms& atoms, Area place, std::string_view utf8Title,
+                      const Surface& icon);
 
 // The picture's own window: a child at the top-left of `parent`, on the colormap that
 // holds the palette, listed first in the parent's WM_COLORMAP_WINDOWS. It takes only
