@@ -62,7 +62,7 @@ constexpr Sequence kSequences[] = {
     {Console, 'E', Key::F5},
 };
 // The application keypad, ESC O and a letter: what its keys type.
-constexpr std::array<std::pair<char, char>, 18> kKeypad{{
+constexpr std::array<std::pair<std::uint8_t, char>, 18> kKeypad{{
     {'M', '\r'}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='},
     {'p', '0'},  {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
 }};
