@@ -21,4 +21,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t character);
 
 std::string Cp437ToUtf8(std::string_view text);
 
+// `text` in ASCII: accented letters as their plain ones (á a, ß ss), other characters
+// beyond ASCII as '?'.
+std::string Cp437ToAscii(std::string_view text);
+
 }  // namespace platform

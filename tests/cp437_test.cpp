@@ -37,6 +37,22 @@ TEST(Cp437Test, TheProgramsLettersMapBothWays) {
 
 TEST(Cp437Test, TranscodesToUtf8) { EXPECT_EQ(Cp437ToUtf8("Nagy\xA1t\xA2 \x90-K \xDB"), "Nagyító É-K █"); }
 
+// Each character as the iconv program transliterates it, which is what a user of a
+// C locale would get from it.
+TEST(Cp437Test, ToAsciiAsIconvTransliterates) {
+  EXPECT_EQ(Cp437ToAscii("Nagy\xA1t\xA2 \x90-K \xE1 \xDB"), "Nagyito E-K ss ?");
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const std::string utf8 = Cp437ToUtf8(std::string(1, static_cast<char>(byte)));
+    const std::string command = "printf '%s' '" + utf8 + "' | LC_ALL=C.UTF-8 iconv -f UTF-8 -t ASCII//TRANSLIT";
+    FILE* iconv = popen(command.c_str(), "r");
+    ASSERT_NE(iconv, nullptr);
+    std::string expected;
+    for (int c; (c = std::fgetc(iconv)) != EOF;) expected += static_cast<char>(c);
+    ASSERT_EQ(pclose(iconv), 0) << byte;
+    EXPECT_EQ(Cp437ToAscii(std::string(1, static_cast<char>(byte))), expected) << std::hex << byte;
+  }
+}
+
 namespace {
 std::string ConsoleLineUnder(const char* locale) {
   // A child writes the line under the given locale; the parent reads its bytes.
@@ -62,5 +78,5 @@ std::string ConsoleLineUnder(const char* locale) {
 
 TEST(ConsoleTest, WritesUtf8ForAUtf8LocaleAndTheBytesOtherwise) {
   EXPECT_EQ(ConsoleLineUnder("C.UTF-8"), " megfelelô állomány!\n");
-  EXPECT_EQ(ConsoleLineUnder("C"), " megfelel\x93 \xA0llom\xA0ny!\n");
+  EXPECT_EQ(ConsoleLineUnder("C"), " megfelelo allomany!\n");
 }

@@ -93,6 +93,6 @@ TEST(InicDeathTest, WithoutAScreenItWritesTheConsoleLineAndExitsWith1) {
     dup2(captured, 1);
     Inic();
   };
-  EXPECT_EXIT(run(), ExitedWithCode(1),
-              "^ Legyen az akt\xA0lis alk\x94nyvt\xA0rban a megfelel\x93 BGI \xA0llom\xA0ny!\n$");
+  // The C locale's ASCII has none of the accented letters.
+  EXPECT_EXIT(run(), ExitedWithCode(1), "^ Legyen az aktalis alkonyvtarban a megfelelo BGI allomany!\n$");
 }

@@ -44,24 +44,39 @@ void Require(bool holds, const char* broken) {
   std::abort();
 }
 
-constexpr std::uint8_t kNulScanCode = 3;
+// Every scan code a key gives in a window: the named keys with each set of modifiers,
+// the letters and the other characters with Ctrl or Alt.
+std::array<bool, 256> WindowScanCodes() {
+  std::array<bool, 256> scans{};
+  const auto add = [&](const platform::KeyDown& down) {
+    const KeyCodes codes = platform::CodesFor(down);
+    if (codes.count == 2) scans[codes.code[1]] = true;
+  };
+  for (int held = 0; held < 8; ++held) {
+    const bool ctrl = (held & 1) != 0;
+    const bool alt = (held & 2) != 0;
+    const bool shift = (held & 4) != 0;
+    for (Key key = Key::Enter; key <= Key::Delete; key = static_cast<Key>(static_cast<int>(key) + 1))
+      add({key, 0, ctrl, alt, shift});
+    for (char32_t c = U' '; c < 0x7F; ++c)
+      add({platform::SmallLetter(c) >= U'a' && platform::SmallLetter(c) <= U'z' ? Key::Letter : Key::Character,
+           platform::SmallLetter(c), ctrl, alt, shift});
+  }
+  return scans;
+}
 
-// A function or cursor key, the NUL key, or Alt with a letter.
 bool IsScanCode(std::uint8_t code) {
-  for (Key key = Key::F1; key <= Key::Delete; key = static_cast<Key>(static_cast<int>(key) + 1))
-    if (platform::ExtendedCodes(key).code[1] == code) return true;
-  for (char32_t letter = U'a'; letter <= U'z'; ++letter)
-    if (platform::LetterScanCode(letter) == code) return true;
-  return code == kNulScanCode;
+  static const std::array<bool, 256> scans = WindowScanCodes();
+  return scans[code];
 }
 
 // One code that is not 0 (ReadKey would then wait for a scan code that never comes),
-// or a 0 and the scan code of a function or cursor key.
+// or a 0 and a scan code that some key gives in a window.
 void RequireWellFormed(const std::vector<KeyCodes>& keys) {
   for (const KeyCodes& key : keys) {
     Require(key.count == 1 || key.count == 2, "a key with no codes or more than two");
     if (key.count == 1) Require(key.code[0] != 0, "a lone 0, which promises a scan code");
-    if (key.count == 2) Require(key.code[0] == 0 && IsScanCode(key.code[1]), "two codes that are no extended key");
+    if (key.count == 2) Require(key.code[0] == 0 && IsScanCode(key.code[1]), "two codes that no key gives in a window");
   }
 }
 

@@ -155,13 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Start, ClosedDescriptors,
                                            ClosedCase{"Stderr", {2}}, ClosedCase{"AllThree", {0, 1, 2}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ClosedStdout, WithoutADisplayStillEndsWithStatusOne) {
+// As --help to a closed output: the line it could not write is said on standard error.
+TEST(ClosedStdout, WithoutADisplayStillEndsWithStatusOneAndSaysItCouldNotWrite) {
   ProcessOptions options{{NAGYITO_PROGRAM}, {"DISPLAY", "WAYLAND_DISPLAY", "NAGYITO_BACKEND"}};
   options.closedFds = {1};
   const RunResult r = RunToEnd(options);
   ASSERT_TRUE(r.status) << "it did not end; stderr:\n" << r.err;
   EXPECT_EQ(*r.status, ExitedWith(1)) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "nagyito: write error: Bad file descriptor\n");
 }
 
 // --- A window manager that is still starting drops the first map request. ---

@@ -18,21 +18,6 @@
 namespace wintest {
 namespace {
 
-// The program's own mode, which neither bash's line editing nor a cooked terminal has.
-bool ProgramsRawMode(const termios& mode) {
-  return (mode.c_lflag & (ICANON | ECHO)) == 0 && mode.c_cc[VQUIT] == _POSIX_VDISABLE;
-}
-
-template <class Terminal>
-::testing::AssertionResult AwaitProgramsMode(Terminal& terminal) {
-  const auto deadline = Clock::now() + kPatience;
-  while (!ProgramsRawMode(terminal.Mode())) {
-    if (Clock::now() >= deadline) return ::testing::AssertionFailure() << "the program did not take the terminal";
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // --- Job control at an interactive bash. ---
 
 struct JobCase {

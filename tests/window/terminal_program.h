@@ -6,11 +6,15 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/process.h"
 #include "support/terminal.h"
@@ -73,5 +77,20 @@ class ShellOnATerminal {
   std::unique_ptr<Process> process_;
   std::string output_;
 };
+
+// The program's own mode, which neither bash's line editing nor a cooked terminal has.
+inline bool ProgramsRawMode(const termios& mode) {
+  return (mode.c_lflag & (ICANON | ECHO)) == 0 && mode.c_cc[VQUIT] == _POSIX_VDISABLE;
+}
+
+template <class Terminal>
+::testing::AssertionResult AwaitProgramsMode(Terminal& terminal) {
+  const auto deadline = Clock::now() + kPatience;
+  while (!ProgramsRawMode(terminal.Mode())) {
+    if (Clock::now() >= deadline) return ::testing::AssertionFailure() << "the program did not take the terminal";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace wintest

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -68,13 +69,25 @@ std::optional<std::string> Convert(const Iconv& cd, std::string_view in) {
   }
 }
 
-// `cp437Text` in `codeset`; nothing when that set cannot show it or is code page 437.
+// `cp437Text` in `codeset`, a letter that set lacks as its closest ASCII one, as
+// iconv's transliteration would give it; nothing when that set is unknown, cannot
+// show even that, or is code page 437.
 std::optional<std::string> TranscodeCp437(std::string_view cp437Text, const std::string& codeset) {
   if (codeset.empty() || NamesCp437(codeset)) return std::nullopt;
-  std::string utf8 = Cp437ToUtf8(cp437Text);
-  if (NamesUtf8(codeset)) return utf8;
+  if (NamesUtf8(codeset)) return Cp437ToUtf8(cp437Text);
   const Iconv cd = OpenIconv(codeset.c_str(), "UTF-8");
-  return cd ? Convert(cd, utf8) : std::nullopt;
+  if (!cd) return std::nullopt;
+  // Character by character: iconv's own transliteration follows the process's locale,
+  // which is C here and knows none.
+  std::string out;
+  for (std::size_t i = 0; i < cp437Text.size(); ++i) {
+    const std::string_view character = cp437Text.substr(i, 1);
+    std::optional<std::string> shown = Convert(cd, Cp437ToUtf8(character));
+    if (!shown) shown = Convert(cd, Cp437ToAscii(character));
+    if (!shown) return std::nullopt;
+    out += *shown;
+  }
+  return out;
 }
 
 }  // namespace
@@ -137,9 +150,10 @@ void WriteConsoleLine(std::string_view cp437Text) {
   } catch (const std::bad_alloc&) {
   }
   const std::string_view text = transcoded ? *transcoded : cp437Text;
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                       std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+  // As --help says it: a line nobody can read is no reason to say nothing.
+  if (!written) std::fprintf(stderr, "nagyito: write error: %s\n", std::strerror(errno));
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/backends/posix/terminal_share_posix.h"
 #include "platform/halt.h"
 
 namespace platform {
@@ -51,14 +52,19 @@ void ApplyMode(const termios& mode) {
   if (modeSaved.load() && InForeground()) tcsetattr(kInput, TCSANOW, &mode);
 }
 
+void RestoreSaved() { ApplyMode(savedMode); }
+
 // For Halt and exit, which may come long after the session is over.
 void RestoreIfActive() {
-  if (sessionActive.load()) ApplyMode(savedMode);
+  if (sessionActive.load()) LeaveTerminal(RestoreSaved);
 }
 
 bool SaveMode() {
   if (modeSaved.load()) return true;
-  if (tcgetattr(kInput, &savedMode) != 0) return false;
+  termios found{};
+  if (tcgetattr(kInput, &found) != 0) return false;
+  // Another instance in this process group may hold it raw already.
+  savedMode = JoinTerminal(found);
   rawMode = savedMode;
   // CR and LF are both Enter to the decoder; XON/XOFF would swallow Ctrl+S and Ctrl+Q.
   rawMode.c_iflag &= ~tcflag_t{ICRNL | INLCR | IGNCR | ISTRIP | IXON};
@@ -82,12 +88,16 @@ void RaiseDefault(int signal) {
   raise(signal);
 }
 
-// Restores the mode, and keeps it until the matching cookedHolds decrement.
-void HoldCooked() {
+// Restores the mode, and keeps it until the matching cookedHolds decrement; on the way
+// out, only where no other instance still holds the terminal.
+void HoldCooked(bool leaving) {
   cookedHolds.fetch_add(1);
   while (resuming.load() != 0) {
   }
-  ApplyMode(savedMode);
+  if (leaving)
+    LeaveTerminal(RestoreSaved);
+  else
+    ApplyMode(savedMode);
 }
 
 void Resume() {
@@ -101,13 +111,13 @@ void Resume() {
 
 void OnEndingSignal(int signal) {
   sessionActive = false;
-  HoldCooked();
+  HoldCooked(true);
   RaiseDefault(signal);
 }
 
 void OnStop(int) {
   const int savedErrno = errno;
-  HoldCooked();
+  HoldCooked(false);
   // Stops here until continued. An orphaned process group is not stopped at all, and
   // then no SIGCONT follows, so resuming cannot be left to its handler alone.
   RaiseDefault(SIGTSTP);
@@ -156,7 +166,8 @@ void LeaveRawMode() {
   sessionActive = false;
   while (resuming.load() != 0) {
   }
-  ApplyMode(savedMode);
+  LeaveTerminal(RestoreSaved);
+  ForgetTerminal();
   for (int signal = 1; signal < NSIG; ++signal)
     if (std::exchange(installed[signal], false)) sigaction(signal, &previous[signal], nullptr);
   if (std::exchange(ownStack, false)) sigaltstack(&previousStack, nullptr);

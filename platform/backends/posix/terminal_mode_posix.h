@@ -1,7 +1,8 @@
 // The terminal's raw mode while a session holds it, and the signal handlers that put
 // the mode back on every way out (return, signal, Halt, exit) and take it again on a
 // resume. The mode to restore is the one the terminal had when the program first held
-// it in the foreground: a shell at its prompt has a line-editing mode of its own.
+// it in the foreground (a shell at its prompt has a line-editing mode of its own), or
+// when another instance in its process group did (terminal_share_posix).
 #pragma once
 
 namespace platform {

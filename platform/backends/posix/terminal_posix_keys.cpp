@@ -1,5 +1,5 @@
-// The terminal's key bytes as ReadKey codes, by the sequences that common terminals
-// and the text console send; modifiers are dropped.
+// The terminal's key bytes as ReadKey codes; terminal_posix_sequences says what each
+// sequence means.
 //
 // What does not fit: a complete sequence (one ended by its final byte) that names no
 // key we know is a key we cannot represent or a terminal report, and is dropped
@@ -8,13 +8,15 @@
 // and the interrupting byte is read afresh. A sequence longer than any key's is
 // dropped whole either way. So nothing waits forever and no later key is eaten.
 //
-// A terminal sends Alt with a letter as ESC and the letter in one write, so ESC
-// followed at once by a letter is that Alt key; ESC O is also where SS3 sequences
-// begin, and is Alt+O only once it cannot go on as one.
+// A terminal sends Alt with a key as ESC and that key in one write, so ESC followed at
+// once by a key with an Alt code is that Alt key (ESC x, ESC 1, ESC CR), and ESC ESC
+// and a sequence is Alt with the sequence's key; ESC [ and ESC O are also where
+// sequences begin, and are Alt+[ and Alt+O only once they cannot go on as one.
 #include "platform/backends/posix/terminal_posix_keys.h"
 
-#include <algorithm>
-#include <iterator>
+#include <span>
+
+#include "platform/backends/posix/terminal_posix_sequences.h"
 
 namespace platform {
 namespace {
@@ -23,51 +25,14 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kDel = 0x7F;
 constexpr std::uint8_t kSs3 = 'O';
 
-// Control sequence byte classes: intermediates 0x20..0x2F, parameters 0x30..0x3F
-// (digits, separators, then private markers), finals 0x40..0x7E.
+// Control sequence bytes run from the intermediates at 0x20 to the finals, 0x40..0x7E.
 constexpr std::uint8_t kFirstIntermediate = 0x20;
-constexpr std::uint8_t kLastIntermediate = 0x2F;
-constexpr std::uint8_t kFirstPrivateMarker = '<';
 constexpr std::uint8_t kFirstFinal = 0x40;
 constexpr std::uint8_t kLastFinal = 0x7E;
-// Some terminals end shifted editing keys with '$', an intermediate elsewhere.
+// rxvt ends shifted editing keys with '$', an intermediate elsewhere.
 constexpr std::uint8_t kShiftedFinal = '$';
-
-// Parameters beyond any key's number; clamping keeps huge ones from wrapping.
-constexpr int kMaxParameter = 9999;
-
-// The three shapes of a key's sequence: ESC [ n ~, by its number n (with modifiers
-// also ended by ^ @ or $); ESC [ or ESC O and a final letter, by the letter; and the
-// text console's ESC [ [ and a letter.
-enum class Form : std::uint8_t { Numbered, Letter, Console };
-struct Sequence {
-  Form form;
-  int code;
-  Key key;
-};
-using enum Form;
-// Lower case arrows are modified ones; P..S also come as ESC [ 1;m P with modifiers.
-// clang-format off
-constexpr Sequence kSequences[] = {
-    {Numbered, 1, Key::Home},   {Numbered, 2, Key::Insert},   {Numbered, 3, Key::Delete}, {Numbered, 4, Key::End},
-    {Numbered, 5, Key::PageUp}, {Numbered, 6, Key::PageDown}, {Numbered, 7, Key::Home},   {Numbered, 8, Key::End},
-    {Numbered, 11, Key::F1},    {Numbered, 12, Key::F2},      {Numbered, 13, Key::F3},    {Numbered, 14, Key::F4},
-    {Numbered, 15, Key::F5},    {Numbered, 17, Key::F6},      {Numbered, 18, Key::F7},    {Numbered, 19, Key::F8},
-    {Numbered, 20, Key::F9},    {Numbered, 21, Key::F10},     {Numbered, 23, Key::F11},   {Numbered, 24, Key::F12},
-    {Letter, 'A', Key::Up},     {Letter, 'a', Key::Up},       {Letter, 'B', Key::Down},   {Letter, 'b', Key::Down},
-    {Letter, 'C', Key::Right},  {Letter, 'c', Key::Right},    {Letter, 'D', Key::Left},   {Letter, 'd', Key::Left},
-    {Letter, 'H', Key::Home},   {Letter, 'F', Key::End},
-    {Letter, 'P', Key::F1},     {Letter, 'Q', Key::F2},       {Letter, 'R', Key::F3},     {Letter, 'S', Key::F4},
-    {Console, 'A', Key::F1},    {Console, 'B', Key::F2},      {Console, 'C', Key::F3},    {Console, 'D', Key::F4},
-    {Console, 'E', Key::F5},
-};
-// clang-format on
-
-KeyCodes SequenceKey(Form form, int code) {
-  const auto* found =
-      std::ranges::find_if(kSequences, [&](const Sequence& s) { return s.form == form && s.code == code; });
-  return found == std::end(kSequences) ? KeyCodes::None() : ExtendedCodes(found->key);
-}
+constexpr Modifiers kAlt{.alt = true};
+const KeyCodes kAltEscape = CodesFor({Key::Escape, 0, false, true});
 
 constexpr KeyCodes Replacement() { return KeyCodes::One('?'); }
 
@@ -83,36 +48,48 @@ KeyCodes SingleByteKey(std::uint8_t byte) {
   }
 }
 
-// Alt with a letter, either case: 0 and the letter key's scan code; None for others.
-KeyCodes AltLetter(std::uint8_t byte) {
-  const std::uint8_t scan = LetterScanCode(SmallLetter(byte));
-  return scan == 0 ? KeyCodes::None() : KeyCodes::Extended(scan);
+// Alt with the key that sent `byte` (the first byte after an ESC); None for a key
+// with no Alt code.
+KeyCodes AltKey(std::uint8_t byte) {
+  if (byte > kDel) return KeyCodes::None();
+  const char32_t character = byte == '\n' ? U'\r' : byte == kDel ? U'\b' : byte;
+  return CharacterKeyCodes(character, kAlt);
 }
 
 }  // namespace
 
 void TerminalKeyDecoder::Feed(std::uint8_t byte, std::vector<KeyCodes>& out) {
+  if (length_ == 0) {
+    Ground(byte, out);
+    return;
+  }
   const bool csi = length_ >= 2 && sequence_[1] == '[';
   // ESC [, ESC O and the text console's ESC [ [ go on.
   const bool opens = (length_ == 1 && (byte == '[' || byte == kSs3)) || (csi && length_ == 2 && byte == '[');
-  const KeyCodes alt = AltLetter(byte);
-  if (length_ == 0) {
-    Ground(byte, out);
-  } else if (length_ == 1 && !opens && alt.count > 0) {
-    length_ = 0;
-    out.push_back(alt);
-  } else if (!opens && (length_ == 1 || byte < kFirstIntermediate || byte > kLastFinal)) {
+  if (length_ == 1 && !opens) {
+    if (byte == kEscape && !altPrefix_) {
+      altPrefix_ = true;  // what follows is Alt with its key
+      return;
+    }
+    const KeyCodes alt = altPrefix_ ? KeyCodes::None() : AltKey(byte);
+    if (alt.count > 0) {
+      length_ = 0;
+      out.push_back(alt);
+      return;
+    }
+  }
+  if (!opens && (length_ == 1 || byte < kFirstIntermediate || byte > kLastFinal)) {
     // ESC and then another key (fast typing), or a byte no sequence holds: both count.
     GiveBack(out);
     Ground(byte, out);
-  } else {
-    if (length_ < sequence_.size())
-      sequence_[length_++] = byte;
-    else
-      overlong_ = true;
-    const bool console = csi && sequence_[2] == '[';
-    if (!opens && (byte >= kFirstFinal || (csi && !console && byte == kShiftedFinal))) Finish(out);
+    return;
   }
+  if (length_ < sequence_.size())
+    sequence_[length_++] = byte;
+  else
+    overlong_ = true;
+  const bool console = csi && sequence_[2] == '[';
+  if (!opens && (byte >= kFirstFinal || (csi && !console && byte == kShiftedFinal))) Finish(out);
 }
 
 void TerminalKeyDecoder::Flush(std::vector<KeyCodes>& out) {
@@ -138,6 +115,7 @@ void TerminalKeyDecoder::Ground(std::uint8_t byte, std::vector<KeyCodes>& out) {
     sequence_[0] = byte;
     length_ = 1;
     overlong_ = false;
+    altPrefix_ = false;
   } else if (byte > kDel && charset_.kind == KeyCharset::Kind::Utf8) {
     // A leading byte starts a character; anything else above ASCII is none.
     if (utf8_.Feed(byte) != Utf8Decoder::Step::More) out.push_back(Replacement());
@@ -150,40 +128,22 @@ void TerminalKeyDecoder::Ground(std::uint8_t byte, std::vector<KeyCodes>& out) {
 }
 
 void TerminalKeyDecoder::Finish(std::vector<KeyCodes>& out) {
-  const bool csi = sequence_[1] == '[';
-  const bool console = csi && sequence_[2] == '[';
-  const std::uint8_t last = sequence_[length_ - 1];
-  // Between the introducer and the final byte: parameters, of which only the first
-  // names the key; a private marker or an intermediate makes it a report, not a key.
-  bool report = overlong_;
-  bool inFirst = true;
-  int number = -1;  // none yet
-  for (std::size_t i = console ? 3 : 2; i + 1 < length_; ++i) {
-    const std::uint8_t b = sequence_[i];
-    if (b <= kLastIntermediate || b >= kFirstPrivateMarker)
-      report = true;
-    else if (b < '0' || b > '9')
-      inFirst = false;  // ';' or ':'
-    else if (inFirst)
-      number = std::min(kMaxParameter, std::max(number, 0) * 10 + (b - '0'));
-  }
+  const KeyCodes key =
+      overlong_ ? KeyCodes::None() : SequenceKeyCodes(std::span(sequence_.data(), length_), altPrefix_);
   length_ = 0;
-  if (report) return;
-  const bool numbered = csi && !console && (last == '~' || last == '^' || last == '@' || last == kShiftedFinal);
-  const KeyCodes key = numbered ? SequenceKey(Numbered, number) : SequenceKey(console ? Console : Letter, last);
+  altPrefix_ = false;
   if (key.count > 0) out.push_back(key);
 }
 
 void TerminalKeyDecoder::GiveBack(std::vector<KeyCodes>& out) {
   if (!overlong_) {
-    std::size_t from = 0;
-    if (length_ >= 2 && sequence_[1] == kSs3) {
-      out.push_back(AltLetter(kSs3));
-      from = 2;
-    }
-    for (std::size_t i = from; i < length_; ++i) out.push_back(KeyCodes::One(sequence_[i]));
+    if (altPrefix_) out.push_back(length_ == 1 ? kAltEscape : KeyCodes::One(kEscape));
+    if (length_ == 1 && !altPrefix_) out.push_back(KeyCodes::One(kEscape));
+    if (length_ >= 2) out.push_back(AltKey(sequence_[1]));  // Alt+[ or Alt+O
+    for (std::size_t i = 2; i < length_; ++i) out.push_back(KeyCodes::One(sequence_[i]));
   }
   length_ = 0;
+  altPrefix_ = false;
 }
 
 }  // namespace platform

@@ -42,8 +42,8 @@ class TerminalKeyDecoder {
   void Feed(std::uint8_t byte, std::vector<KeyCodes>& out);
   // True while bytes are held back for what may still continue.
   bool Pending() const { return length_ > 0 || utf8_.Pending(); }
-  // Nothing more is coming soon: a lone ESC is the Escape key, ESC O is Alt+O, a
-  // sequence cut short is the keys that typed it, half a character is '?'.
+  // Nothing more is coming soon: a lone ESC is the Escape key, ESC ESC Alt+Esc, ESC O
+  // Alt+O, a sequence cut short the keys that typed it, half a character '?'.
   void Flush(std::vector<KeyCodes>& out);
 
  private:
@@ -57,7 +57,8 @@ class TerminalKeyDecoder {
   std::array<std::uint8_t, 16> sequence_{};
   std::size_t length_ = 0;
   bool overlong_ = false;
-  Utf8Decoder utf8_;  // the character so far
+  bool altPrefix_ = false;  // an ESC came before the sequence's own
+  Utf8Decoder utf8_;        // the character so far
 };
 
 }  // namespace platform
