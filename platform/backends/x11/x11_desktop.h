@@ -4,6 +4,8 @@
 // windows, and the scale the desktop asks for.
 #pragma once
 
+#include <optional>
+
 #include "platform/surface.h"
 
 // Last: its macros (None, Status, Bool) would clash with names in other headers.
@@ -17,7 +19,7 @@ struct Atoms {
   Atom netWmName, utf8String;
   Atom netWmState, netWmStateMaximizedVert, netWmStateMaximizedHorz;
   Atom netWmPid, netWmWindowType, netWmWindowTypeNormal, netWmIcon;
-  Atom netWorkarea;
+  Atom netWorkarea, netFrameExtents;
   Atom wmColormapWindows;  // interned here so that XSetWMColormapWindows finds it cached
 };
 
@@ -33,6 +35,11 @@ bool WindowManagerRuns(Display* display, int screen);
 
 // The first desktop's _NET_WORKAREA, cut to the screen; the whole screen without one.
 Area WorkArea(Display* display, int screen, const Atoms& atoms);
+
+// The client area of `window` maximized in `workArea`, within the frame its window
+// manager put around it (_NET_FRAME_EXTENTS: a round trip); none without a frame's
+// extents.
+std::optional<Area> MaximizedClientArea(Display* display, Window window, const Atoms& atoms, Area workArea);
 
 // The Xft.dpi resource, 96 dots an inch to a step; 1 when it is not set.
 int DesktopScale(Display* display);

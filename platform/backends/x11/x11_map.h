@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "platform/backends/x11/x11_desktop.h"
 #include "platform/surface.h"
 
 // Last: its macros (None, Status, Bool) would clash with names in other headers.
@@ -21,12 +22,15 @@ struct Placed {
 // is asked for again while it does not show, and given up on after a while (it shows
 // whenever it is mapped). A window manager may also map the window at one size and
 // maximize it a moment later (the work area first, then the client area within its
-// frame): so once mapped, the window is watched until its size has stood still for a
-// while. Without a window manager no one else resizes it, and it is not watched.
+// frame): so once mapped, the window is watched until it has the size maximizing gives
+// within its frame's extents, or, where that is not known or not given, until its
+// size has stood still for a while. Without a window manager no one else resizes it,
+// and it is not watched.
 // Its sizes are taken from the queue; other events stay there.
 // `gone` is set when the window is destroyed meanwhile (another client's doing), and
 // ends the wait when the error handler sets it.
 // With `asked` the window has been asked to map already.
-Placed MapAndAwait(Display* display, Window window, Area place, bool managed, bool asked, std::atomic<bool>& gone);
+Placed MapAndAwait(Display* display, Window window, Area place, bool managed, bool asked, std::atomic<bool>& gone,
+                   const Atoms& atoms);
 
 }  // namespace platform::x11
