@@ -103,6 +103,24 @@ KeyCodes CodesFor(const KeyDown& down) {
   return down.ctrl ? found->ctrl : found->alt;
 }
 
+char32_t UsCharacterAtScanCode(unsigned scan) {
+  struct Place {
+    unsigned scan;
+    char32_t character;
+  };
+  // clang-format off
+  constexpr Place kPlaces[] = {
+      {0x02, U'1'}, {0x03, U'2'}, {0x04, U'3'},  {0x05, U'4'},  {0x06, U'5'}, {0x07, U'6'},
+      {0x08, U'7'}, {0x09, U'8'}, {0x0A, U'9'},  {0x0B, U'0'},  {0x0C, U'-'}, {0x0D, U'='},
+      {0x1A, U'['}, {0x1B, U']'}, {0x27, U';'},  {0x28, U'\''}, {0x29, U'`'}, {0x2B, U'\\'},
+      {0x33, U','}, {0x34, U'.'}, {0x35, U'/'},
+  };
+  // clang-format on
+  const auto* place =
+      std::find_if(std::begin(kPlaces), std::end(kPlaces), [&](const Place& p) { return p.scan == scan; });
+  return place == std::end(kPlaces) ? 0 : place->character;
+}
+
 KeyCodes CodesForText(char32_t character) {
   if (character < 0x20 || character == 0x7F) return KeyCodes::None();  // keys, not text
   return KeyCodes::One(UnicodeToCp437(character).value_or('?'));

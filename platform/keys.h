@@ -64,6 +64,11 @@ KeyCodes CodesFor(const KeyDown& down);
 // The PC scan code of letter key 'a'..'z' (Alt+X gives 0, 45); 0 for anything else.
 std::uint8_t LetterScanCode(char32_t letter);
 
+// The US layout's character at PC scan code `scan` among the main block's digit and
+// punctuation keys (2 is '1', 12 '-', 53 '/'); 0 elsewhere. Alt goes by a key's place
+// there, whatever the layout types on it: Alt with the key left of 2 is 0, 120.
+char32_t UsCharacterAtScanCode(unsigned scan);
+
 // The code of one typed character: its code page 437 byte, '?' where it has none.
 KeyCodes CodesForText(char32_t character);
 

@@ -58,6 +58,12 @@ std::uint32_t KeyKeysym(std::uint32_t level0, std::uint32_t level1) {
   return !digit(level0) && digit(level1) ? level1 : level0;
 }
 
+KeyDown ByPlaceWithAlt(KeyDown down, std::uint32_t evdevCode) {
+  if (down.key != Key::Character || !down.alt || down.ctrl) return down;
+  if (const char32_t at = UsCharacterAtScanCode(evdevCode); at != 0) down.character = at;
+  return down;
+}
+
 std::uint32_t KeypadKeysym(std::uint32_t level0, std::uint32_t level1, bool numLock, bool shift) {
   const bool cursor = level0 >= kKeypadCursorFirst && level0 <= kKeypadCursorLast;
   const bool digit = level1 >= kKeypadDigitsFirst && level1 <= kKeypadDigitsLast;

@@ -21,6 +21,11 @@ bool IsKeypadKeysym(std::uint32_t keysym);
 // the key that carries 1 still gives Alt+1's 0, 120, so the digit names the key.
 std::uint32_t KeyKeysym(std::uint32_t level0, std::uint32_t level1);
 
+// `down` as Alt alone reads it: a digit or punctuation key of the main block goes by
+// its place, the US character at its scan code, which its evdev key code is (X11's and
+// xkbcommon's key codes less 8): Alt with the German ß key is Alt+-, 0, 130.
+KeyDown ByPlaceWithAlt(KeyDown down, std::uint32_t evdevCode);
+
 // The keysym a keypad key with cursor keysym `level0` and digit `level1` chooses as a
 // PC does: the digit while Num Lock is on, and Shift inverts Num Lock. Keypad keys
 // without a digit keep `level0`.

@@ -198,3 +198,25 @@ TEST(KeysymsTest, ADeadKeyTypesItsAccentAlone) {
   EXPECT_EQ(CodesForText(DeadKeyCharacter(0xfe51)), Codes({'?'}));
   EXPECT_EQ(CodesForText(DeadKeyCharacter(0xfe52)), Codes({'^'}));
 }
+
+TEST(KeysymsTest, AltAloneKnowsADigitOrPunctuationKeyByItsPlace) {
+  struct Case {
+    const char* name;
+    std::uint32_t keysym, evdev;
+    bool ctrl, alt;
+    KeyCodes codes;
+  };
+  const Case cases[] = {
+      {"the German sharp s key, where US has -", 0xdf, 12, false, true, Codes({0, 130})},
+      {"the French & key, where US has 1", '&', 2, false, true, Codes({0, 120})},
+      {"the German # key, where US has \\", '#', 43, false, true, Codes({0, 43})},
+      {"a key beyond the main block", '1', 0x4f, false, true, Codes({0, 120})},
+      {"a key with no place of its own", 0xe9, 0x56, false, true, Codes({})},
+      {"Ctrl and Alt: AltGr types what the layout has", 0xdf, 12, true, true, Codes({})},
+      {"Ctrl alone goes by the layout", 0xdf, 12, true, false, Codes({})},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CodesFor(ByPlaceWithAlt(KeyDownFromKeysym(c.keysym, c.ctrl, c.alt), c.evdev)), c.codes) << c.name;
+  // Letters keep the layout's letter.
+  EXPECT_EQ(ByPlaceWithAlt(KeyDownFromKeysym('z', false, true), 21).character, U'z');
+}

@@ -51,7 +51,8 @@ const std::vector<LayoutCase> kLayouts = {
     {"German", {"de"}, {
         {"z", 1}, {"y", 1}, {"odiaeresis", 1}, {"ssharp", 1}, {"ISO_Level3_Shift+q", 1},
         {"dead_circumflex a", 1}, {"dead_circumflex q", 2}, {"dead_acute F1", 2},
-        {"alt+1", 2}, {"ctrl+1", 0}, {"alt+odiaeresis", 0}, {"shift+Tab", 2}, {"ctrl+F1", 2}}},
+        // Alt goes by the key's place: ö and ß stand where US has ; and -.
+        {"alt+1", 2}, {"ctrl+1", 0}, {"alt+odiaeresis", 2}, {"alt+ssharp", 2}, {"shift+Tab", 2}, {"ctrl+F1", 2}}},
     {"Hungarian", {"hu"}, {
         {"odoubleacute", 1}, {"udoubleacute", 1}, {"odoubleacute", 1}, {"udoubleacute", 1},
         {"ISO_Level3_Shift+u", 1}, {"ISO_Level3_Shift+v", 1}, {"eacute", 1}, {"z", 1},

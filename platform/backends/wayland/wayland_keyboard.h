@@ -117,7 +117,7 @@ class Keyboard {
     const xkb_mod_index_t altIndex = xkb_keymap_mod_get_index(keymap_.get(), XKB_MOD_NAME_ALT);
     if (alt && !ctrl && altIndex != XKB_MOD_INVALID && xkb_state_mod_index_is_consumed(state, xkbKey, altIndex) == 0)
       text.clear();
-    const KeyDown down = KeyDownFromKeysym(keysym, ctrl, alt, shift);
+    const KeyDown down = ByPlaceWithAlt(KeyDownFromKeysym(keysym, ctrl, alt, shift), xkbKey - kEvdevOffset);
     QueueKeyPress(down, std::u32string_view(text.data(), text.size()), events_);
   }
 

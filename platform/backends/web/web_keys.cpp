@@ -34,24 +34,24 @@ char32_t OneCharacter(std::u16string_view key) {
   return characters[0];
 }
 
-// The US layout's character at a digit or punctuation key's place.
-char32_t UsCharacterAt(std::u16string_view code) {
+// A digit or punctuation key's place (KeyboardEvent.code) as its PC scan code.
+unsigned ScanCodeAt(std::u16string_view code) {
   struct Place {
     std::u16string_view code;
-    char32_t character;
+    unsigned scan;
   };
   // clang-format off
   constexpr Place kPlaces[] = {
-      {u"Digit1", U'1'},       {u"Digit2", U'2'},        {u"Digit3", U'3'},    {u"Digit4", U'4'},
-      {u"Digit5", U'5'},       {u"Digit6", U'6'},        {u"Digit7", U'7'},    {u"Digit8", U'8'},
-      {u"Digit9", U'9'},       {u"Digit0", U'0'},        {u"Minus", U'-'},     {u"Equal", U'='},
-      {u"BracketLeft", U'['},  {u"BracketRight", U']'},  {u"Semicolon", U';'}, {u"Quote", U'\''},
-      {u"Backquote", U'`'},    {u"Backslash", U'\\'},    {u"Comma", U','},     {u"Period", U'.'},
-      {u"Slash", U'/'},
+      {u"Digit1", 0x02},      {u"Digit2", 0x03},       {u"Digit3", 0x04},    {u"Digit4", 0x05},
+      {u"Digit5", 0x06},      {u"Digit6", 0x07},       {u"Digit7", 0x08},    {u"Digit8", 0x09},
+      {u"Digit9", 0x0A},      {u"Digit0", 0x0B},       {u"Minus", 0x0C},     {u"Equal", 0x0D},
+      {u"BracketLeft", 0x1A}, {u"BracketRight", 0x1B}, {u"Semicolon", 0x27}, {u"Quote", 0x28},
+      {u"Backquote", 0x29},   {u"Backslash", 0x2B},    {u"Comma", 0x33},     {u"Period", 0x34},
+      {u"Slash", 0x35},
   };
   // clang-format on
   for (const Place& place : kPlaces)
-    if (place.code == code) return place.character;
+    if (place.code == code) return place.scan;
   return 0;
 }
 
@@ -107,7 +107,7 @@ std::optional<ScreenEvent> EventFromWebKey(std::u16string_view key, std::u16stri
   const char32_t small = SmallLetter(character);
   const bool letter = small >= U'a' && small <= U'z';
   // With Alt alone any other key is known by its place, whatever the layout types there.
-  const char32_t own = !letter && alt && !ctrl && !code.empty() ? UsCharacterAt(code) : small;
+  const char32_t own = !letter && alt && !ctrl && !code.empty() ? UsCharacterAtScanCode(ScanCodeAt(code)) : small;
   const KeyDown down{letter ? Key::Letter : Key::Character, own, ctrl, alt, shift};
   if (CodesFor(down).count > 0) return down;
   // With Ctrl or Alt and no code of its own the key types nothing here, as on a PC:

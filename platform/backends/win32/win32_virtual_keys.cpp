@@ -43,25 +43,6 @@ Key KeyFromVirtualKey(unsigned vk) {
   return Key::Character;
 }
 
-// The US layout's character at a scan code of the main block's digit and punctuation
-// keys; 0 elsewhere.
-char32_t UsCharacterAt(unsigned scan) {
-  struct Place {
-    unsigned scan;
-    char32_t character;
-  };
-  // clang-format off
-  constexpr Place kPlaces[] = {
-      {0x02, U'1'}, {0x03, U'2'}, {0x04, U'3'},  {0x05, U'4'}, {0x06, U'5'},  {0x07, U'6'},
-      {0x08, U'7'}, {0x09, U'8'}, {0x0A, U'9'},  {0x0B, U'0'}, {0x0C, U'-'},  {0x0D, U'='},
-      {0x1A, U'['}, {0x1B, U']'}, {0x27, U';'},  {0x28, U'\''}, {0x29, U'`'}, {0x2B, U'\\'},
-      {0x33, U','}, {0x34, U'.'}, {0x35, U'/'},
-  };
-  // clang-format on
-  const auto* place = std::ranges::find(kPlaces, scan, &Place::scan);
-  return place == std::end(kPlaces) ? 0 : place->character;
-}
-
 }  // namespace
 
 KeyDown KeyDownFromVirtualKey(unsigned vk, unsigned scan, HeldModifiers held, unsigned mapped) {
@@ -75,7 +56,7 @@ KeyDown KeyDownFromVirtualKey(unsigned vk, unsigned scan, HeldModifiers held, un
   } else if (down.key == Key::Character && !keypad) {
     // Ctrl's control codes follow the layout, as Windows' own do.
     if (held.alt && !held.ctrl && scan != 0)
-      down.character = UsCharacterAt(scan);
+      down.character = UsCharacterAtScanCode(scan);
     else if ((mapped & kDeadKey) == 0)
       down.character = static_cast<char32_t>(mapped);
   }

@@ -148,7 +148,8 @@ KeyDown Keyboard::Down(XKeyEvent& key, std::u32string& text) {
   // Alt that chose no other symbol is Alt, not AltGr: the key's codes alone count, as
   // on a PC, whatever its level typed (Alt with the French 1 key, '&').
   if (alt && !ctrl && key.keycode != 0 && Chosen(key, key.state) == Chosen(key, key.state & ~Mod1Mask)) text.clear();
-  return KeyDownFromKeysym(keysym, ctrl, alt, shift);
+  // Key codes are evdev's, 8 up.
+  return ByPlaceWithAlt(KeyDownFromKeysym(keysym, ctrl, alt, shift), key.keycode - 8);
 }
 
 void Keyboard::Alone(XKeyEvent& key, std::u32string_view held, std::deque<ScreenEvent>& events) {
