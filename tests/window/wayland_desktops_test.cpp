@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,10 +67,14 @@ void PrintTo(const DesktopCase& c, std::ostream* os) { *os << c.name; }
 // comes only once the test has seen the frame, which the compositor may hold back
 // until that commit: a commit that waits for a key has waited.
 std::string UncommittedAcks(const std::string& log, int& acks) {
-  std::smatch m;
-  if (!std::regex_search(log, m, std::regex(R"(get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))")))
-    return "no xdg_surface in the log";
-  const std::string xdg = "xdg_surface@" + m[1].str(), commit = " -> wl_surface@" + m[2].str() + ".commit()";
+  // "get_xdg_surface(new id xdg_surface@N, wl_surface@M)"
+  const std::string request = "get_xdg_surface(new id ";
+  const std::size_t at = log.find(request);
+  const std::size_t comma = at == std::string::npos ? at : log.find(", ", at);
+  const std::size_t end = comma == std::string::npos ? comma : log.find(')', comma);
+  if (end == std::string::npos) return "no xdg_surface in the log";
+  const std::string xdg = log.substr(at + request.size(), comma - at - request.size());
+  const std::string commit = " -> " + log.substr(comma + 2, end - comma - 2) + ".commit()";
   std::istringstream lines(log);
   std::string owed;  // the acknowledgement no commit has followed yet
   acks = 0;
