@@ -3,10 +3,13 @@
 // window manager that loses the first request to map the window, and one that
 // destroys it.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +83,106 @@ TEST_P(DisplayGoesAtStart, OneOfTheTwoLinesAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Start, DisplayGoesAtStart,
                          ::testing::Values(0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75),
                          [](const auto& info) { return std::to_string(info.param) + "ms"; });
+
+// --- An X server that hangs up just after accepting the connection. ---
+
+// A server of the test's own on 127.0.0.1: it accepts one client, answers its setup
+// with a screen of one TrueColor visual, and closes the connection, so that the
+// client's next wait for a reply, still inside XOpenDisplay, finds it gone.
+class HangingUpServer {
+ public:
+  HangingUpServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    for (display_ = 60; display_ < 200; ++display_) {
+      sockaddr_in at{};
+      at.sin_family = AF_INET;
+      at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      at.sin_port = htons(static_cast<std::uint16_t>(6000 + display_));
+      if (bind(listener_, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 && listen(listener_, 1) == 0) break;
+    }
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~HangingUpServer() {
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+  }
+  HangingUpServer(const HangingUpServer&) = delete;
+  HangingUpServer& operator=(const HangingUpServer&) = delete;
+
+  std::string EnvDisplay() const { return "DISPLAY=127.0.0.1:" + std::to_string(display_); }
+
+ private:
+  void Serve() {
+    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) return;
+    std::uint8_t request[12];
+    if (ReadAll(client, request, sizeof request)) {
+      // Its authorization's name and data, each padded to 4 bytes, in its byte order.
+      const bool msb = request[0] == 'B';
+      const auto at = [&](int i) { return msb ? request[i] << 8 | request[i + 1] : request[i + 1] << 8 | request[i]; };
+      std::vector<std::uint8_t> rest(static_cast<std::size_t>((at(6) + 3) / 4 * 4 + (at(8) + 3) / 4 * 4));
+      if (rest.empty() || ReadAll(client, rest.data(), rest.size())) {
+        const std::vector<std::uint8_t> reply = SetupReply(msb);
+        [[maybe_unused]] const ssize_t sent = write(client, reply.data(), reply.size());
+      }
+    }
+    close(client);
+  }
+
+  static bool ReadAll(int fd, std::uint8_t* to, std::size_t n) {
+    for (std::size_t got = 0; got < n;) {
+      const ssize_t r = read(fd, to + got, n - got);
+      if (r <= 0) return false;
+      got += static_cast<std::size_t>(r);
+    }
+    return true;
+  }
+
+  // The connection's setup accepted: X11 protocol 11.0, one screen of 640x480 at depth 24.
+  static std::vector<std::uint8_t> SetupReply(bool msb) {
+    std::vector<std::uint8_t> out;
+    const auto u8 = [&](unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); };
+    const auto u16 = [&](unsigned v) {
+      u8(msb ? v >> 8 : v);
+      u8(msb ? v : v >> 8);
+    };
+    const auto u32 = [&](std::uint32_t v) {
+      u16(msb ? v >> 16 : v & 0xFFFF);
+      u16(msb ? v & 0xFFFF : v >> 16);
+    };
+    constexpr unsigned kWords = (32 + 4 + 8 + 40 + 8 + 24) / 4;  // all after the first 8 bytes
+    u8(1), u8(0), u16(11), u16(0), u16(kWords);
+    u32(0), u32(0x00200000), u32(0x001FFFFF), u32(0);  // release, resource ids' base and mask, motion buffer
+    u16(4), u16(0xFFFF), u8(1), u8(1);                 // vendor's length, longest request, screens, formats
+    u8(0), u8(0), u8(32), u8(32), u8(8), u8(255);      // byte and bit orders, scanline unit and pad, key codes
+    u32(0);
+    for (const char c : std::string("test")) u8(static_cast<unsigned char>(c));
+    u8(24), u8(32), u8(32), u8(0), u32(0);                   // the pixmap format: depth, bits a pixel, pad
+    u32(0x20), u32(0x21), u32(0xFFFFFF), u32(0), u32(0);     // root, colormap, white, black, event masks
+    u16(640), u16(480), u16(169), u16(127), u16(1), u16(1);  // size in pixels and mm, installed colormaps
+    u32(0x22), u8(0), u8(0), u8(24), u8(1);                  // root visual, backing stores, save unders, depth, depths
+    u8(24), u8(0), u16(1), u32(0);                           // depth 24 with one visual
+    u32(0x22), u8(4), u8(8), u16(256), u32(0xFF0000), u32(0xFF00), u32(0xFF), u32(0);  // TrueColor
+    return out;
+  }
+
+  int listener_ = -1;
+  int display_ = 0;
+  std::thread thread_;
+};
+
+// While the display opens, the libraries' lines are held back; the lost connection's
+// own must still be said.
+TEST(ServerHangsUpAsItConnects, TheLostConnectionsLineAndStatusOne) {
+  HangingUpServer server;
+  ProcessOptions options{{NAGYITO_PROGRAM}, {server.EnvDisplay(), "WAYLAND_DISPLAY", "NAGYITO_BACKEND=x11"}};
+  const RunResult r = RunToEnd(options);
+  ASSERT_TRUE(r.status) << "it did not end; stderr:\n" << r.err;
+  EXPECT_EQ(*r.status, ExitedWith(1)) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kLostLine);
+}
 
 // --- An X server that refuses the connection (no cookie, or the wrong one). ---
 

@@ -15,6 +15,9 @@ namespace {
 
 struct sigaction previousPipeAction {};
 std::atomic<bool> lost{false};
+// Standard error itself while a StderrHeld sends it to /dev/null: a connection lost
+// meanwhile still says so.
+std::atomic<int> heldStderr{-1};
 
 void OnPipe(int signal, siginfo_t* info, void* context) {
   if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
@@ -44,12 +47,14 @@ void EndDisplayLost(const char* line) {
   if (lost.exchange(true))
     for (;;) pause();
   if (line == nullptr) line = "nagyito: lost the connection to the display\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
+  const int held = heldStderr.load();
+  [[maybe_unused]] const ssize_t written = write(held >= 0 ? held : STDERR_FILENO, line, std::strlen(line));
   HaltDisplayLost(1);
 }
 
 StderrHeld::StderrHeld() : saved_(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
   if (saved_ < 0) return;
+  heldStderr = saved_;
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null >= 0) {
     dup2(null, STDERR_FILENO);
@@ -60,6 +65,7 @@ StderrHeld::StderrHeld() : saved_(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
 StderrHeld::~StderrHeld() {
   if (saved_ < 0) return;
   dup2(saved_, STDERR_FILENO);
+  heldStderr = -1;
   close(saved_);
 }
 

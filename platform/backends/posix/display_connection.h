@@ -18,7 +18,8 @@ void LetOwnPipeSignalsPass();
 
 // While it lives, standard error goes to /dev/null: a display library's lines (a
 // refused connection, a plugin it cannot find) would stand before the program's own.
-// Where the descriptor cannot be saved it is left as it is.
+// The lost connection's line still goes to standard error itself. Where the
+// descriptor cannot be saved it is left as it is.
 class StderrHeld {
  public:
   StderrHeld();
