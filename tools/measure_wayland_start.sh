@@ -58,7 +58,7 @@ uid=65534
 [ "$(id -u)" != 0 ] || chown $uid:$uid "$work/sway"
 printf 'xwayland disable\noutput HEADLESS-1 resolution %s\n' "$size" >"$work/sway/config"
 as_user=()
-[ "$(id -u)" != 0 ] || as_user=(setpriv --reuid=$uid --regid=$uid --clear-groups)
+[ "$(id -u)" != 0 ] || as_user=(setpriv "--reuid=$uid" "--regid=$uid" --clear-groups)
 env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/sway" HOME="$work/sway" XDG_CONFIG_HOME="$work/sway" \
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   "${as_user[@]}" sway -c "$work/sway/config" >"$work/sway.log" 2>&1 &
@@ -108,7 +108,6 @@ run_one() {  # program, socket folder, socket name
 }
 
 summary() {  # label, file of "start_us request_us peak_kib" lines
-  local col
   col() { awk -v c="$1" '{ print $c }' "$2" | sort -n | awk '{ v[NR] = $1 }
     END { printf "%.1f %.1f %.1f %d", v[int((NR + 1) / 2)], v[1], v[NR], NR }'; }
   read -r s_med s_lo s_hi n <<<"$(col 1 "$2")"
