@@ -28,12 +28,17 @@ WindowManager::WindowManager(Xvfb& x, const std::string& name) {
           ("nagyito-wm-" + std::to_string(getpid()) + "-" + std::to_string(++count));
   std::filesystem::create_directories(home_);
   std::vector<std::string> argv = {name};
+  std::vector<std::string> env = {x.EnvDisplay(), "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + home_.string()};
   // Root properties it sets once it is ready for windows.
   std::vector<std::string> announced = {"_NET_SUPPORTING_WM_CHECK"};
   if (name == "openbox") {
     argv.push_back("--sm-disable");
   } else if (name == "fluxbox") {
     announced.push_back("_NET_WORKAREA");  // its toolbar's, set a moment after the check
+    // Its wallpaper helper, finding no program to set one with, pops up a message
+    // window at a moment of its own, which can keep the program's window from being
+    // maximized; a setter that does nothing keeps it quiet.
+    env.emplace_back("wpsetters=true");
   } else if (name == "icewm") {
     // Its task bar comes and changes the work area whenever it is ready: without it
     // the area stands from the start.
@@ -46,8 +51,7 @@ WindowManager::WindowManager(Xvfb& x, const std::string& name) {
     std::ofstream(home_ / "i3.conf") << "# i3 config file (v4)\nfont pango:monospace 8\n";
     argv.insert(argv.end(), {"-c", (home_ / "i3.conf").string()});
   }
-  process_ = std::make_unique<Process>(
-      ProcessOptions{argv, {x.EnvDisplay(), "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + home_.string()}});
+  process_ = std::make_unique<Process>(ProcessOptions{argv, env});
   std::vector<std::string> await = {NAGYITO_XHELPER, "await-root"};
   await.insert(await.end(), announced.begin(), announced.end());
   for (const auto& command : {await, std::vector<std::string>{NAGYITO_XHELPER, "await-wm"}}) {
