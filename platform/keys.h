@@ -35,6 +35,13 @@ enum class Key : std::uint8_t {
 };
 // clang-format on
 
+// The modifiers held with a key, as far as a PC's codes tell them apart.
+struct Modifiers {
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+};
+
 // A key going down in a window. Releases never reach the keyboard layer.
 struct KeyDown {
   Key key = Key::NoCode;

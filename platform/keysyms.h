@@ -18,7 +18,8 @@ bool IsKeypadKeysym(std::uint32_t keysym);
 
 // The keysym that names a key with `level0` and `level1` (unshifted and shifted) for
 // its codes. A PC's codes go by the key: on a layout with the digits shifted (French),
-// the key that carries 1 still gives Alt+1's 0, 120, so the digit names the key.
+// the digit names the key, so Ctrl with the key that carries 2 is Ctrl+2's 0, 3 (with
+// Alt, ByPlaceWithAlt has the last word).
 std::uint32_t KeyKeysym(std::uint32_t level0, std::uint32_t level1);
 
 // `down` as Alt alone reads it: a digit or punctuation key of the main block goes by

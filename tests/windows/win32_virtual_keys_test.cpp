@@ -15,11 +15,11 @@ using namespace platform;
 
 namespace {
 
-struct Modifiers {
+struct NamedModifiers {
   const char* name;
-  HeldModifiers held;
+  Modifiers held;
 };
-constexpr Modifiers kEveryModifier[] = {
+constexpr NamedModifiers kEveryModifier[] = {
     {"", {}},
     {"Shift+", {false, false, true}},
     {"Ctrl+", {true, false, false}},
@@ -30,13 +30,13 @@ constexpr Modifiers kEveryModifier[] = {
 };
 
 // What the window counts for a WM_KEYDOWN of `vk`, the layout giving `mapped`.
-KeyCodes Pressed(unsigned vk, HeldModifiers held, unsigned mapped = 0, unsigned scan = 0) {
+KeyCodes Pressed(unsigned vk, Modifiers held, unsigned mapped = 0, unsigned scan = 0) {
   return CodesFor(KeyDownFromVirtualKey(vk, scan, held, mapped));
 }
 
-constexpr HeldModifiers kCtrl{true, false, false};
-constexpr HeldModifiers kAlt{false, true, false};
-constexpr HeldModifiers kAltGr{true, true, false};
+constexpr Modifiers kCtrl{true, false, false};
+constexpr Modifiers kAlt{false, true, false};
+constexpr Modifiers kAltGr{true, true, false};
 
 std::string Describe(const KeyCodes& codes) {
   std::string out = "{";
@@ -51,7 +51,7 @@ TEST(ScreenWin32KeysTest, EveryVirtualKeyWithACodeOfItsOwnYieldsItsPcCodesWithEa
     const KeyCodes want[] = {k.plain, k.shift, k.ctrl, k.ctrl, k.alt, k.alt, k.alt};
     static_assert(std::size(want) == std::size(kEveryModifier));
     for (std::size_t i = 0; i < std::size(kEveryModifier); ++i) {
-      const Modifiers& m = kEveryModifier[i];
+      const NamedModifiers& m = kEveryModifier[i];
       const KeyCodes got = Pressed(k.vk, m.held);
       EXPECT_EQ(got, want[i]) << m.name << k.name << " gave " << Describe(got);
     }
@@ -74,7 +74,7 @@ TEST(ScreenWin32KeysTest, ModifiersLocksAndKeysWithoutACodeYieldNothing) {
   // clang-format on
   for (const auto& [name, vk] : keys) {
     EXPECT_EQ(KeyDownFromVirtualKey(vk, 0, {}, 0).key, Key::NoCode) << name;
-    for (const Modifiers& m : kEveryModifier) {
+    for (const NamedModifiers& m : kEveryModifier) {
       const KeyCodes got = Pressed(vk, m.held);
       EXPECT_EQ(got, Codes({})) << m.name << name << " gave " << Describe(got);
     }
@@ -189,7 +189,7 @@ TEST(ScreenWin32KeysTest, TheKeypadWithNumLockOnTypesThroughItsCharacters) {
       {VK_MULTIPLY, '*'}, {VK_ADD, '+'},     {VK_SUBTRACT, '-'}, {VK_DECIMAL, '.'}, {VK_DIVIDE, '/'},
   };
   for (const auto& [vk, character] : keys)
-    for (const Modifiers& m : kEveryModifier) {
+    for (const NamedModifiers& m : kEveryModifier) {
       const KeyDown down = KeyDownFromVirtualKey(vk, 0, m.held, static_cast<unsigned>(character));
       EXPECT_EQ(down.key, Key::Character) << m.name << "keypad " << character;
       EXPECT_EQ(CodesFor(down), Codes({})) << m.name << "keypad " << character;

@@ -69,7 +69,7 @@ constexpr std::array<std::pair<std::uint8_t, char>, 18> kKeypad{{
 // clang-format on
 
 Modifiers operator|(Modifiers a, Modifiers b) {
-  return {.shift = a.shift || b.shift, .alt = a.alt || b.alt, .ctrl = a.ctrl || b.ctrl};
+  return {.ctrl = a.ctrl || b.ctrl, .alt = a.alt || b.alt, .shift = a.shift || b.shift};
 }
 
 KeyCodes Codes(Key key, Modifiers held) { return CodesFor({key, 0, held.ctrl, held.alt, held.shift}); }
@@ -121,7 +121,8 @@ KeyCodes Keypad(std::uint8_t final, Modifiers held) {
 Modifiers ModifierParameter(int parameter) {
   if (parameter <= 1) return {};
   const unsigned bits = static_cast<unsigned>(parameter - 1);
-  return {.shift = (bits & 1U) != 0, .alt = (bits & 10U) != 0, .ctrl = (bits & 4U) != 0};
+  constexpr unsigned kShiftBit = 1, kAltBit = 2, kCtrlBit = 4, kMetaBit = 8;
+  return {.ctrl = (bits & kCtrlBit) != 0, .alt = (bits & (kAltBit | kMetaBit)) != 0, .shift = (bits & kShiftBit) != 0};
 }
 
 KeyCodes CharacterKeyCodes(char32_t character, Modifiers held) {

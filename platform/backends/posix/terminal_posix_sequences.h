@@ -11,12 +11,6 @@
 
 namespace platform {
 
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
-
 // The terminals' modifier parameter: 1 and the sum of Shift 1, Alt 2, Ctrl 4 and
 // Meta 8, which a PC knows as Alt. 1, 0 or none is no modifier.
 Modifiers ModifierParameter(int parameter);

@@ -45,7 +45,7 @@ Key KeyFromVirtualKey(unsigned vk) {
 
 }  // namespace
 
-KeyDown KeyDownFromVirtualKey(unsigned vk, unsigned scan, HeldModifiers held, unsigned mapped) {
+KeyDown KeyDownFromVirtualKey(unsigned vk, unsigned scan, Modifiers held, unsigned mapped) {
   constexpr unsigned kDeadKey = 0x80000000u;
   // Ctrl with the keypad's digits and operators is not Ctrl with the main keyboard's
   // 2, 6 or -, so they carry no character.
@@ -63,7 +63,7 @@ KeyDown KeyDownFromVirtualKey(unsigned vk, unsigned scan, HeldModifiers held, un
   return down;
 }
 
-KeyDown KeyDownInLayout(unsigned vk, unsigned scan, HeldModifiers held) {
+KeyDown KeyDownInLayout(unsigned vk, unsigned scan, Modifiers held) {
   return KeyDownFromVirtualKey(vk, scan, held, MapVirtualKeyW(vk, MAPVK_VK_TO_CHAR));
 }
 

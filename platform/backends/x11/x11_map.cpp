@@ -12,8 +12,7 @@ namespace platform::x11 {
 
 namespace {
 
-Placed Await(Display* display, Window window, Area place, bool managed, bool asked, std::atomic<bool>& gone,
-             const Atoms& atoms) {
+Placed Await(Display* display, Window window, Area place, bool managed, std::atomic<bool>& gone, const Atoms& atoms) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kAskAgain = std::chrono::milliseconds(500);
   constexpr int kAsks = 10;
@@ -65,7 +64,7 @@ Placed Await(Display* display, Window window, Area place, bool managed, bool ask
     return maximized && placed.width == maximized->width && placed.height == maximized->height;
   };
   for (int ask = 0; ask < kAsks; ++ask) {
-    if (ask > 0 || !asked) XMapRaised(display, window);
+    if (ask > 0 || managed) XMapRaised(display, window);
     for (const auto askedUntil = Clock::now() + kAskAgain;;) {
       while (take()) {
       }
@@ -88,9 +87,9 @@ Placed Await(Display* display, Window window, Area place, bool managed, bool ask
 
 }  // namespace
 
-Placed MapAndAwait(Display* display, Window window, Area place, bool managed, bool asked, std::atomic<bool>& gone,
+Placed MapAndAwait(Display* display, Window window, Area place, bool managed, std::atomic<bool>& gone,
                    const Atoms& atoms) {
-  const Placed placed = Await(display, window, place, managed, asked, gone, atoms);
+  const Placed placed = Await(display, window, place, managed, gone, atoms);
   if (managed) XSelectInput(display, window, kWindowEvents);
   return placed;
 }

@@ -29,8 +29,8 @@ struct Placed {
 // Its sizes are taken from the queue; other events stay there.
 // `gone` is set when the window is destroyed meanwhile (another client's doing), and
 // ends the wait when the error handler sets it.
-// With `asked` the window has been asked to map already.
-Placed MapAndAwait(Display* display, Window window, Area place, bool managed, bool asked, std::atomic<bool>& gone,
+// Without a window manager the window has been asked to map already.
+Placed MapAndAwait(Display* display, Window window, Area place, bool managed, std::atomic<bool>& gone,
                    const Atoms& atoms);
 
 }  // namespace platform::x11

@@ -132,7 +132,7 @@ class X11Screen final : public Screen {
 
     // The client area now that a window manager has maximized it: the size the
     // surface keeps from now on.
-    const Placed placed = MapAndAwait(d, window, place, managed, !managed, windowsGone, atoms_);
+    const Placed placed = MapAndAwait(d, window, place, managed, windowsGone, atoms_);
     if (windowsGone) Halt(0);  // closed by another client as it opened: as good as closing it
     // Without a window manager no one gives the window the input focus, and keys typed
     // at it would go nowhere.
